@@ -4,10 +4,10 @@
 set -eu
 build=${1:-build}
 entries=${2:-1000000}
-work="$build/bench"
+work="$build/bench-data"
 mkdir -p "$work"
 db="$work/db-$entries.bup"
-[ -f "$db" ] || "$build/orvane-makedb" "$db" --entries "$entries" --mirrors 100
+[ -f "$db" ] || "$build/bench/orvane-makedb" "$db" --entries "$entries" --mirrors 100
 cli="$build/orvane-cli"
 
 # Output goes to a pipe, never to /dev/null: GNU grep stops at its first match when it writes there.

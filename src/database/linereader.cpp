@@ -37,7 +37,7 @@ bool LineReader::open(const QString &path)
     }
     if (!m_buffer || m_capacity < m_blockSize) {
         m_capacity = m_blockSize;
-        m_buffer = std::make_unique<char[]>(m_capacity);
+        m_buffer.reset(new char[size_t(m_capacity)]); // left uninitialised: read() fills it
     }
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -73,7 +73,7 @@ bool LineReader::refill()
     }
     if (m_capacity - m_end < m_blockSize / 2) {
         const qsizetype grown = m_capacity * 2;
-        auto bigger = std::make_unique<char[]>(grown);
+        std::unique_ptr<char[]> bigger(new char[size_t(grown)]);
         std::memcpy(bigger.get(), m_buffer.get(), size_t(m_end));
         m_buffer = std::move(bigger);
         m_capacity = grown;

@@ -16,7 +16,7 @@ public:
     enum class Result { Line, End, Failed };
     enum class Failure { None, CannotOpen, ReadError, LineTooLong };
 
-    static constexpr qsizetype kDefaultBlockSize = qsizetype(1) << 20;
+    static constexpr qsizetype kDefaultBlockSize = qsizetype(128) << 10;
     static constexpr qsizetype kDefaultMaxLineLength = qsizetype(64) << 20;
 
     explicit LineReader(qsizetype blockSize = kDefaultBlockSize,
