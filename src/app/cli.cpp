@@ -5,8 +5,8 @@
 #include "database/databasefile.h"
 #include "i18n/languagefile.h"
 #include "i18n/settings.h"
-#include "i18n/textslots.h"
 #include "i18n/texts.h"
+#include "i18n/textslots.h"
 
 #include <QFile>
 #include <QString>
@@ -43,7 +43,8 @@ const Texts &texts()
 {
     static const Texts table = [] {
         Texts loaded;
-        const QString chosen = dataPath(QStringLiteral("language/") + storedLanguage() + QStringLiteral(".lng"));
+        const QString chosen =
+            dataPath(QStringLiteral("language/") + storedLanguage() + QStringLiteral(".lng"));
         if (loadTexts(chosen, loaded) != LanguageFileResult::Read)
             loadTexts(dataPath(QStringLiteral("language/English.lng")), loaded);
         return loaded;
@@ -55,10 +56,11 @@ int fail(int slot, const QString &path = QString(), int systemError = 0)
 {
     QString line = QStringLiteral("orvane-cli: ") + texts().text(slot);
     if (!path.isEmpty())
-        line += QStringLiteral(" (") + path +
-                (systemError ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(systemError))
-                             : QString()) +
-                u')';
+        line +=
+            QStringLiteral(" (") + path +
+            (systemError ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(systemError))
+                         : QString()) +
+            u')';
     print(stderr, line + u'\n');
     return kExitFailed;
 }

@@ -26,7 +26,8 @@ QString appFolder()
     if (QCoreApplication::instance())
         return withSlash(QCoreApplication::applicationDirPath());
     // orvane-cli may run without an application object.
-    return withSlash(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath());
+    return withSlash(
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath());
 }
 
 void setAppFolderForTesting(const QString &folder)
@@ -49,8 +50,8 @@ QString resolveDataPath(const QString &folder, const QString &relative)
         if (QFileInfo::exists(current + part)) {
             found = part;
         } else {
-            const QStringList entries =
-                QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries = QDir(current).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             for (const QString &entry : entries) {
                 if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                     found = entry;

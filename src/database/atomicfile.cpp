@@ -69,8 +69,8 @@ bool AtomicFile::open()
     struct stat old;
     const bool exists = ::stat(target.constData(), &old) == 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_tempName = target + ".orvane-" +
-                     QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        m_tempName =
+            target + ".orvane-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
         // 0666 lets the user's umask decide, as for any new file.
         m_fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0 || errno != EEXIST)

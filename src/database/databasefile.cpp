@@ -59,7 +59,8 @@ MirrorNames readMirrorNames(const QString &path)
 QString withDatabaseExtension(const QString &fileName)
 {
     static const WildcardPattern extension = *WildcardPattern::compile(u"*.bup");
-    return extension.matches(fileName) ? fileName : fileName + QLatin1StringView(kDatabaseExtension);
+    return extension.matches(fileName) ? fileName
+                                       : fileName + QLatin1StringView(kDatabaseExtension);
 }
 
 WriteOutcome createDatabase(const QString &path)

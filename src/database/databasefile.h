@@ -12,8 +12,8 @@ struct MirrorNames
         Ok,
         NotADatabase, // the first line is not the format line
         CannotOpen,
-        NoLine,       // an empty file
-        ReadFailed,   // `names` holds what was read before the failure
+        NoLine,     // an empty file
+        ReadFailed, // `names` holds what was read before the failure
     };
     Status status = Status::Ok;
     QStringList names;

@@ -115,7 +115,8 @@ LineReader::Result LineReader::next(QByteArrayView &line)
         if (m_pos < m_end || !m_pendingCr) {
             char *base = m_buffer.get();
             const qsizetype from = m_pos + searched;
-            const auto *cr = static_cast<char *>(std::memchr(base + from, '\r', size_t(m_end - from)));
+            const auto *cr =
+                static_cast<char *>(std::memchr(base + from, '\r', size_t(m_end - from)));
             if (cr) {
                 const qsizetype at = cr - base;
                 if (at - m_pos > m_maxLineLength)

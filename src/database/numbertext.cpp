@@ -10,7 +10,8 @@ namespace orvane {
 namespace {
 
 // Joins digits as "integer[separator fraction]" without trailing zeros in the fraction.
-QString shortestForm(bool negative, std::string integer, std::string fraction, const QLocale &locale)
+QString shortestForm(bool negative, std::string integer, std::string fraction,
+                     const QLocale &locale)
 {
     while (!fraction.empty() && fraction.back() == '0')
         fraction.pop_back();
@@ -48,7 +49,8 @@ QString roundedNumberText(double value, int decimals, const QLocale &locale)
         return locale.toString(value);
     // The shortest decimal text that reads back as this double is "the decimal value".
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     std::string text(buffer, result.ptr);
     const bool negative = !text.empty() && text.front() == '-';
     if (negative)

@@ -14,7 +14,8 @@ QString upperCase(QStringView text)
             continue;
         }
         char32_t cp = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        if (QChar::isHighSurrogate(c) && i + 1 < n &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
             cp = QChar::surrogateToUcs4(c, text[i + 1].unicode());
             const char32_t upper = QChar::toUpper(cp);
             d[i] = QChar::highSurrogate(upper);

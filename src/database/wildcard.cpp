@@ -6,7 +6,8 @@ namespace {
 inline char32_t codePointAt(QStringView s, qsizetype i, qsizetype &length)
 {
     const char16_t c = s[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() &&
+        QChar::isLowSurrogate(s[i + 1].unicode())) {
         length = 2;
         return QChar::surrogateToUcs4(c, s[i + 1].unicode());
     }

@@ -32,8 +32,8 @@ private:
         enum class Kind : unsigned char { Literal, Any, Digit, Set, Star };
         Kind kind = Kind::Literal;
         bool negated = false;
-        char32_t ch = 0;         // Literal
-        unsigned setBegin = 0;   // Set: m_ranges[setBegin, setEnd)
+        char32_t ch = 0;       // Literal
+        unsigned setBegin = 0; // Set: m_ranges[setBegin, setEnd)
         unsigned setEnd = 0;
     };
 

@@ -6,9 +6,9 @@
 
 namespace orvane {
 
-LanguageFileResult readLanguageFile(
-    const QString &path, LanguageSection &section,
-    const std::function<bool(LanguageSection section, QStringView line)> &entry)
+LanguageFileResult
+readLanguageFile(const QString &path, LanguageSection &section,
+                 const std::function<bool(LanguageSection section, QStringView line)> &entry)
 {
     LineReader reader(64 * 1024);
     if (!reader.open(path))

@@ -17,9 +17,9 @@ enum class LanguageFileResult { Read, Stopped, CannotOpen, ReadFailed };
 // Reads a language file line by line. A line that is exactly "[Controls]", "[Forms]" or "[Vars]"
 // sets `section`, which carries over from one file to the next; every other line goes to
 // `entry` with the section it belongs to. `entry` returns false to stop reading.
-LanguageFileResult readLanguageFile(
-    const QString &path, LanguageSection &section,
-    const std::function<bool(LanguageSection section, QStringView line)> &entry);
+LanguageFileResult
+readLanguageFile(const QString &path, LanguageSection &section,
+                 const std::function<bool(LanguageSection section, QStringView line)> &entry);
 
 // An entry line cut at its first "="; nothing is trimmed. Empty when the line has no "=".
 struct LanguageEntry

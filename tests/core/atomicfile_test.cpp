@@ -49,8 +49,8 @@ const FileOps kFailing = {failingWrite, failingFsync, failingRename};
 TEST(AtomicFile, AFailedWriteSyncOrRenameLeavesTheOldFileWhole)
 {
     const Fault faults[] = {
-        {Fault::Call::Write, ENOSPC},  {Fault::Call::Write, EIO},  {Fault::Call::Write, EFBIG},
-        {Fault::Call::Fsync, EIO},     {Fault::Call::Fsync, ENOSPC}, {Fault::Call::Rename, EIO},
+        {Fault::Call::Write, ENOSPC}, {Fault::Call::Write, EIO},    {Fault::Call::Write, EFBIG},
+        {Fault::Call::Fsync, EIO},    {Fault::Call::Fsync, ENOSPC}, {Fault::Call::Rename, EIO},
     };
     const QByteArray old = "/orv11/\r\n<Keep>\r\n:\\x/1\r\n</end of file/>\r\n";
     for (const Fault &fault : faults) {
@@ -86,7 +86,8 @@ TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.bup"));
     test::writeFile(path, "old");
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QFile::Permissions before = QFile::permissions(path);
     ASSERT_TRUE(createDatabase(path).ok());
     EXPECT_EQ(QFile::permissions(path), before);

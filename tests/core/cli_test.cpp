@@ -29,7 +29,10 @@ class Cli : public ::testing::Test
 {
 protected:
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    CliRun run(const QStringList &args) const { return runCli(args, m_dir.filePath(QStringLiteral("config"))); }
+    CliRun run(const QStringList &args) const
+    {
+        return runCli(args, m_dir.filePath(QStringLiteral("config")));
+    }
 
     QTemporaryDir m_dir;
 };
@@ -37,7 +40,8 @@ protected:
 TEST_F(Cli, NewThenMirrors)
 {
     EXPECT_EQ(run({QStringLiteral("new"), path("noname")}).exitCode, 0);
-    EXPECT_EQ(orvane::test::readFile(path("noname.bup")), QByteArray("/orv11/\r\n</end of file/>\r\n"));
+    EXPECT_EQ(orvane::test::readFile(path("noname.bup")),
+              QByteArray("/orv11/\r\n</end of file/>\r\n"));
     EXPECT_EQ(run({QStringLiteral("new"), path("x.BUP")}).exitCode, 0);
     EXPECT_TRUE(QFile::exists(path("x.BUP.bup")));
 
@@ -48,7 +52,8 @@ TEST_F(Cli, NewThenMirrors)
 
 TEST_F(Cli, MirrorsInFileOrderAsUtf8)
 {
-    orvane::test::writeFile(path("a.bup"), "/orv11/\r\n<Zed>\r\n:\\a/1\r\n<Bl\xe5>\r\n<>\r\n</end of file/>\r\n");
+    orvane::test::writeFile(path("a.bup"),
+                            "/orv11/\r\n<Zed>\r\n:\\a/1\r\n<Bl\xe5>\r\n<>\r\n</end of file/>\r\n");
     const CliRun result = run({QStringLiteral("mirrors"), path("a.bup")});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, QByteArray("Zed\nBl\xc3\xa5\n\n"));
@@ -65,9 +70,15 @@ TEST_F(Cli, RefusalsAndUsage)
         const char *message;
     };
     const Case cases[] = {
-        {"not a database", {QStringLiteral("mirrors"), path("old.bup")}, 1, "not an Orvane database"},
+        {"not a database",
+         {QStringLiteral("mirrors"), path("old.bup")},
+         1,
+         "not an Orvane database"},
         {"missing file", {QStringLiteral("mirrors"), path("none.bup")}, 1, "could not be read"},
-        {"folder that does not exist", {QStringLiteral("new"), path("no/such/a")}, 1, "could not be written"},
+        {"folder that does not exist",
+         {QStringLiteral("new"), path("no/such/a")},
+         1,
+         "could not be written"},
         {"no command", {}, 2, "no command"},
         {"unknown command", {QStringLiteral("frobnicate")}, 2, "unknown command"},
         {"missing argument", {QStringLiteral("mirrors")}, 2, "one database file"},

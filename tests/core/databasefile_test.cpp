@@ -64,18 +64,24 @@ TEST(DatabaseFile, MirrorNamesOfFiles)
         {"new database", "/orv11/\r\n</end of file/>\r\n", Status::Ok, {}},
         {"format line alone", "/orv11/\r\n", Status::Ok, {}},
         {"names in file order, duplicates twice, empty name",
-         "/orv11/\r\n<B>\r\n:\\x/1\r\n<A>\r\n<>\r\n<B>\r\n</end of file/>\r\n", Status::Ok,
+         "/orv11/\r\n<B>\r\n:\\x/1\r\n<A>\r\n<>\r\n<B>\r\n</end of file/>\r\n",
+         Status::Ok,
          {QStringLiteral("B"), QStringLiteral("A"), QString(), QStringLiteral("B")}},
         {"headers after the end line are not read",
-         "/orv11/\r\n<A>\r\n</end of file/>\r\n<B>\r\n", Status::Ok, {QStringLiteral("A")}},
+         "/orv11/\r\n<A>\r\n</end of file/>\r\n<B>\r\n",
+         Status::Ok,
+         {QStringLiteral("A")}},
         {"no end line reads to the end", "/orv11/\r<A>\r:\\x/1", Status::Ok, {QStringLiteral("A")}},
         {"lone CR line ends", "/orv11/\r<A>\r</end of file/>\r", Status::Ok, {QStringLiteral("A")}},
         {"a lone < is no header", "/orv11/\r\n<\r\n<A>\r\n", Status::Ok, {QStringLiteral("A")}},
         {"Windows-1252 and UTF-8 names in one file",
-         "/orv11/\r\n<Bl\xe5>\r\n<Bl\xc3\xa5>\r\n", Status::Ok,
+         "/orv11/\r\n<Bl\xe5>\r\n<Bl\xc3\xa5>\r\n",
+         Status::Ok,
          {QStringLiteral(u"Bl\u00e5"), QStringLiteral(u"Bl\u00e5")}},
         {"lone LF line ends make one line: not a database",
-         "/orv11/\n<A>\n</end of file/>\n", Status::NotADatabase, {}},
+         "/orv11/\n<A>\n</end of file/>\n",
+         Status::NotADatabase,
+         {}},
         {"format line with a space", "/orv11/ \r\n", Status::NotADatabase, {}},
         {"format line in other case", "/ORV11/\r\n", Status::NotADatabase, {}},
         {"older format", "<A>\r\n:\\x\r\n", Status::NotADatabase, {}},
@@ -89,7 +95,8 @@ TEST(DatabaseFile, MirrorNamesOfFiles)
         EXPECT_EQ(read.status, c.status) << c.name;
         EXPECT_EQ(read.names, c.names) << c.name;
     }
-    EXPECT_EQ(readMirrorNames(dir.filePath(QStringLiteral("missing.bup"))).status, Status::CannotOpen);
+    EXPECT_EQ(readMirrorNames(dir.filePath(QStringLiteral("missing.bup"))).status,
+              Status::CannotOpen);
     EXPECT_EQ(readMirrorNames(dir.path()).status, Status::ReadFailed);
 }
 

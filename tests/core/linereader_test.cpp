@@ -100,7 +100,8 @@ TEST(LineReader, SkimFindsExactlyTheLinesWithThatFirstByte)
     // "<" inside lines, after a lone LF and at block boundaries must not count as a line start.
     QByteArray bytes = "/orv11/\r\n<A>\r\n:\\x<y/1\r\n<B>\r\n\n<not\r\n";
     for (int i = 0; i < 50; ++i)
-        bytes += ":\\dir\\file" + QByteArray::number(i) + "/12\r\n<M" + QByteArray::number(i) + ">\r";
+        bytes +=
+            ":\\dir\\file" + QByteArray::number(i) + "/12\r\n<M" + QByteArray::number(i) + ">\r";
     bytes += "</end of file/>\r\n<after>";
     test::writeFile(path, bytes);
     QList<QByteArray> expected;

@@ -34,7 +34,8 @@ TEST(NumberText, RoundsHalfToEvenInShortestForm)
         {"large", 1e15 + 0.5, 0, "1000000000000000"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(roundedNumberText(c.value, c.decimals, kPoint), QLatin1StringView(c.text)) << c.name;
+        EXPECT_EQ(roundedNumberText(c.value, c.decimals, kPoint), QLatin1StringView(c.text))
+            << c.name;
     EXPECT_EQ(roundedNumberText(2.5, 2, kComma), u"2,5");
 }
 
@@ -57,13 +58,14 @@ TEST(NumberText, ReadsAsNumber)
         bool number;
     };
     const Case cases[] = {
-        {u"12", true},     {u"-5", true},    {u"3.5", true},  {u"1e3", true},   {u" 12 ", true},
-        {u"+.5", true},    {u"5.", true},    {u"1E-3", true}, {u"12a", false},  {u"", false},
-        {u"-", false},     {u".", false},    {u"1e", false},  {u"1.2.3", false}, {u"e3", false},
-        {u"Music", false}, {u"1 2", false},  {u"\u0661", false},
+        {u"12", true},     {u"-5", true},   {u"3.5", true},     {u"1e3", true},    {u" 12 ", true},
+        {u"+.5", true},    {u"5.", true},   {u"1E-3", true},    {u"12a", false},   {u"", false},
+        {u"-", false},     {u".", false},   {u"1e", false},     {u"1.2.3", false}, {u"e3", false},
+        {u"Music", false}, {u"1 2", false}, {u"\u0661", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(readsAsNumber(QStringView(c.text), kPoint), c.number) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(readsAsNumber(QStringView(c.text), kPoint), c.number)
+            << QString::fromUtf16(c.text).toStdString();
     EXPECT_TRUE(readsAsNumber(u"3,5", kComma));
     EXPECT_FALSE(readsAsNumber(u"3,5", kPoint));
 }

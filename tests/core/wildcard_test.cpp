@@ -59,7 +59,8 @@ const Case kCases[] = {
     {"backtracking over a star", u"abcbcd", u"a*bcd", Match::Yes},
     {"several stars", u":\\Music\\Abba\\song.mp3", u"*\\*\\*.mp3", Match::Yes},
     {"a code point beyond the BMP is one character", u"\U0001F600", u"?", Match::Yes},
-    {"a code point beyond the BMP in a range", u"\U0001F600", u"[\U0001F600-\U0001F64F]", Match::Yes},
+    {"a code point beyond the BMP in a range", u"\U0001F600", u"[\U0001F600-\U0001F64F]",
+     Match::Yes},
     {"non-ASCII letters compare by code", u"\u00e5", u"\u00c5", Match::No},
 };
 
@@ -80,11 +81,14 @@ TEST(Wildcard, StepsStayWithinPatternTimesSubject)
         bool match;
     };
     const Nasty cases[] = {
-        {"stars and letters, no b", QString(1000, u'a'), QStringLiteral("a*").repeated(30) + u'b', false},
+        {"stars and letters, no b", QString(1000, u'a'), QStringLiteral("a*").repeated(30) + u'b',
+         false},
         {"stars and letters, b at the end", QString(1000, u'a') + u'b',
          QStringLiteral("a*").repeated(30) + u'b', true},
-        {"stars and lists", QString(2000, u'x'), QStringLiteral("*[a-x]*[!y]").repeated(20) + u'y', false},
-        {"stars and queries", QString(3000, u'q'), QStringLiteral("*??").repeated(50) + u'#', false},
+        {"stars and lists", QString(2000, u'x'), QStringLiteral("*[a-x]*[!y]").repeated(20) + u'y',
+         false},
+        {"stars and queries", QString(3000, u'q'), QStringLiteral("*??").repeated(50) + u'#',
+         false},
     };
     for (const Nasty &c : cases) {
         const auto pattern = WildcardPattern::compile(c.pattern);

@@ -1,0 +1,102 @@
+#include "ui/scanwizard.h"
+
+#include "ui/twips.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace orvane {
+namespace {
+
+template <class Widget> Widget *named(Widget *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// Labels wrap inside their box and start at its top left.
+QLabel *label(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = named(new QLabel(text, parent), name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// The drive and name verdicts.
+QLabel *verdict(const QString &name, const QString &text, const QColor &colour, QWidget *parent)
+{
+    QLabel *verdict = label(name, text, parent);
+    QPalette palette = verdict->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    verdict->setPalette(palette);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    verdict->setFont(font);
+    return verdict;
+}
+
+} // namespace
+
+ScanWizard::ScanWizard(AppContext &app, QWidget *parent)
+    : FormWindow(5, QStringLiteral("skapa spegling va enhet"), app, parent)
+{
+    const QColor red(255, 0, 0);
+
+    auto *frame1 = named(new QGroupBox(QStringLiteral("steg 1"), this), QStringLiteral("Frame1"));
+    placeTwips(frame1, 120, 120, 5175, 855);
+    placeTwips(label(QStringLiteral("Label1"), QStringLiteral("välj en enhet"), frame1), 120, 240,
+               1935, 495);
+    m_drive1 = named(new QComboBox(frame1), QStringLiteral("Drive1"));
+    placeTwips(m_drive1, 2160, 240, 2895, 315);
+    m_label5 = verdict(QStringLiteral("Label5"),
+                       QStringLiteral("Enheten är inaktiv, välj en annan enhet."), red, frame1);
+    placeTwips(m_label5, 2160, 600, 2895, 255);
+    m_label5->hide();
+
+    auto *frame2 = named(new QGroupBox(QStringLiteral("steg 2"), this), QStringLiteral("Frame2"));
+    placeTwips(frame2, 120, 1080, 5175, 1335);
+    placeTwips(label(QStringLiteral("Label2"), QStringLiteral("Välj ett namn för speglingen:"),
+                     frame2),
+               120, 240, 1815, 735);
+    m_text1 = named(new QLineEdit(QStringLiteral("noname"), frame2), QStringLiteral("Text1"));
+    placeTwips(m_text1, 2160, 240, 2895, 285);
+    // Label3 and Label4 share one place; the name check shows one of them.
+    m_label3 = verdict(QStringLiteral("Label3"),
+                       QStringLiteral("Namnet som är inskrivet finns redan, välj ett annat namn"),
+                       red, frame2);
+    placeTwips(m_label3, 2160, 600, 2895, 615);
+    m_label4 = verdict(QStringLiteral("Label4"),
+                       QStringLiteral("Namnet som är inskrivet går bra att använda."),
+                       QColor(0, 128, 0), frame2);
+    placeTwips(m_label4, 2160, 600, 2895, 615);
+    m_label4->hide();
+
+    auto *frame4 = named(new QGroupBox(QStringLiteral("steg 3"), this), QStringLiteral("Frame4"));
+    placeTwips(frame4, 120, 2520, 5175, 840);
+    placeTwips(label(QStringLiteral("Label7"),
+                     QStringLiteral("Vilka filtyper som ska registreras (*.*  = alla filer)"),
+                     frame4),
+               120, 240, 1815, 600);
+    m_text2 = named(new QLineEdit(QStringLiteral("*.*"), frame4), QStringLiteral("Text2"));
+    placeTwips(m_text2, 2160, 240, 2895, 285);
+
+    auto *frame3 = named(new QGroupBox(QStringLiteral("steg 4"), this), QStringLiteral("Frame3"));
+    placeTwips(frame3, 120, 3360, 5175, 855);
+    placeTwips(label(QStringLiteral("Label6"), QStringLiteral("Label6"), frame3), 120, 240, 2415,
+               495);
+    m_command1 = named(new QPushButton(QStringLiteral("Start"), frame3), QStringLiteral("Command1"));
+    placeTwips(m_command1, 3000, 360, 975, 330);
+    auto *command2 =
+        named(new QPushButton(QStringLiteral("Avbryt"), frame3), QStringLiteral("Command2"));
+    placeTwips(command2, 4080, 360, 975, 330);
+    connect(command2, &QPushButton::clicked, this, &QWidget::hide);
+
+    setInnerSizeTwips(5430, 4350, Border::Fixed);
+}
+
+} // namespace orvane

@@ -1,0 +1,32 @@
+#include "uitest.h"
+
+#include "database/appfolder.h"
+#include "ui/formwindow.h"
+
+namespace orvane::test {
+
+void UiTest::SetUp()
+{
+    qputenv("XDG_CONFIG_HOME", temp.filePath(QStringLiteral("config")).toLocal8Bit());
+    setAppFolderForTesting(QStringLiteral(ORVANE_PROGRAM_DIR));
+    app = std::make_unique<AppContext>(dialogs);
+    app->endProgram = [this](int code) { endedWith = code; };
+}
+
+void UiTest::TearDown()
+{
+    // The forms are children of the main window and go with it.
+    main.reset();
+    app.reset();
+    setAppFolderForTesting(QString());
+}
+
+void UiTest::startProgram()
+{
+    main = std::make_unique<MainWindow>(*app);
+    main->startUp();
+    if (endedWith == -1)
+        main->show();
+}
+
+} // namespace orvane::test
