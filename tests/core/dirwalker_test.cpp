@@ -1,0 +1,3 @@
+#include "scan/dirwalker.h"
+
+#include <gtest/gtest.h>
