@@ -53,16 +53,17 @@ ConverterWindow::ConverterWindow(AppContext &app, QWidget *parent)
     m_text2 = target.text;
     m_command2 = target.button;
 
-    auto *command4 = named(new QPushButton(QStringLiteral("Stäng"), this), QStringLiteral("Command4"));
+    auto *command4 =
+        named(new QPushButton(QStringLiteral("Stäng"), this), QStringLiteral("Command4"));
     placeTwips(command4, 120, 1560, 1095, 375);
     connect(command4, &QPushButton::clicked, this, &QWidget::hide);
 
     auto *label1 = named(
-        new QLabel(
-            QStringLiteral(
-                "VARNING: Om du väjer en fil som redan finns kommer den att skrivas över!"),
-            this),
+        new QLabel(QStringLiteral(
+                       "VARNING: Om du väjer en fil som redan finns kommer den att skrivas över!"),
+                   this),
         QStringLiteral("Label1"));
+    // The warning reaches to the buttons on either side, so that it fits in three lines.
     placeTwips(label1, 1260, 1560, 2415, 615);
     label1->setTextFormat(Qt::PlainText);
     label1->setWordWrap(true);

@@ -34,7 +34,8 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
 ListMakerWindow::ListMakerWindow(AppContext &app, QWidget *parent)
     : FormWindow(8, QStringLiteral("Form8"), app, parent)
 {
-    placeTwips(label(QStringLiteral("Label1"), QStringLiteral("Filter:"), this), 120, 120, 855, 255);
+    placeTwips(label(QStringLiteral("Label1"), QStringLiteral("Filter:"), this), 120, 120, 855,
+               255);
     m_text1 = named(new QLineEdit(QStringLiteral("*.mp3"), this), QStringLiteral("Text1"));
     placeTwips(m_text1, 1080, 120, 615, 285);
     m_command1 = named(new QPushButton(QStringLiteral("Add"), this), QStringLiteral("Command1"));
@@ -44,7 +45,8 @@ ListMakerWindow::ListMakerWindow(AppContext &app, QWidget *parent)
     placeTwips(m_list1, 120, 480, 2895, 1425);
     placeTwips(
         label(QStringLiteral("Label3"),
-              QStringLiteral("Dubbel klicka på ett filter för att ta bort det ifrån listan."), this),
+              QStringLiteral("Dubbel klicka på ett filter för att ta bort det ifrån listan."),
+              this),
         120, 1920, 2895, 375);
 
     auto *frame1 =
@@ -70,7 +72,8 @@ ListMakerWindow::ListMakerWindow(AppContext &app, QWidget *parent)
     m_command2 = named(new QPushButton(QStringLiteral("..."), this), QStringLiteral("Command2"));
     placeTwips(m_command2, 2640, 3840, 375, 285);
 
-    auto *command3 = named(new QPushButton(QStringLiteral("Stäng"), this), QStringLiteral("Command3"));
+    auto *command3 =
+        named(new QPushButton(QStringLiteral("Stäng"), this), QStringLiteral("Command3"));
     placeTwips(command3, 120, 4200, 855, 375);
     connect(command3, &QPushButton::clicked, this, &QWidget::hide);
     m_command4 = named(new QPushButton(QStringLiteral("Starta"), this), QStringLiteral("Command4"));

@@ -44,7 +44,7 @@ OptionsWindow::OptionsWindow(AppContext &app, QWidget *parent)
 
     m_command1 = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("Command1"));
     placeTwips(m_command1, 1853, 3720, 975, 375);
-    // Applying the chosen language comes on top of this; hiding is the one way out.
+    // OK is the only way to close the window.
     connect(m_command1, &QPushButton::clicked, this, &QWidget::hide);
 
     // The update panel is never enabled: it shows its captions and takes no input.
@@ -67,10 +67,11 @@ OptionsWindow::OptionsWindow(AppContext &app, QWidget *parent)
     command2->setIconSize(QSize(twips(480), twips(480)));
     command2->setEnabled(false);
 
-    QLabel *label2 = label(QStringLiteral("Label2"),
-                           QStringLiteral("Denna function kräver att du har en internet anslutning. "
-                                          "Om du använder modem, koppla upp innan du uppdaterar."),
-                           frame2);
+    QLabel *label2 =
+        label(QStringLiteral("Label2"),
+              QStringLiteral("Denna function kräver att du har en internet anslutning. "
+                             "Om du använder modem, koppla upp innan du uppdaterar."),
+              frame2);
     placeTwips(label2, 120, 240, 4215, 735);
     QPalette labelPalette = label2->palette();
     labelPalette.setColor(QPalette::WindowText, QColor(128, 128, 128));

@@ -60,9 +60,9 @@ ScanWizard::ScanWizard(AppContext &app, QWidget *parent)
 
     auto *frame2 = named(new QGroupBox(QStringLiteral("steg 2"), this), QStringLiteral("Frame2"));
     placeTwips(frame2, 120, 1080, 5175, 1335);
-    placeTwips(label(QStringLiteral("Label2"), QStringLiteral("Välj ett namn för speglingen:"),
-                     frame2),
-               120, 240, 1815, 735);
+    placeTwips(
+        label(QStringLiteral("Label2"), QStringLiteral("Välj ett namn för speglingen:"), frame2),
+        120, 240, 1815, 735);
     m_text1 = named(new QLineEdit(QStringLiteral("noname"), frame2), QStringLiteral("Text1"));
     placeTwips(m_text1, 2160, 240, 2895, 285);
     // Label3 and Label4 share one place; the name check shows one of them.
@@ -76,6 +76,7 @@ ScanWizard::ScanWizard(AppContext &app, QWidget *parent)
     placeTwips(m_label4, 2160, 600, 2895, 615);
     m_label4->hide();
 
+    // A line taller than drawn, so that the pattern hint fits in three lines.
     auto *frame4 = named(new QGroupBox(QStringLiteral("steg 3"), this), QStringLiteral("Frame4"));
     placeTwips(frame4, 120, 2520, 5175, 840);
     placeTwips(label(QStringLiteral("Label7"),
@@ -89,7 +90,8 @@ ScanWizard::ScanWizard(AppContext &app, QWidget *parent)
     placeTwips(frame3, 120, 3360, 5175, 855);
     placeTwips(label(QStringLiteral("Label6"), QStringLiteral("Label6"), frame3), 120, 240, 2415,
                495);
-    m_command1 = named(new QPushButton(QStringLiteral("Start"), frame3), QStringLiteral("Command1"));
+    m_command1 =
+        named(new QPushButton(QStringLiteral("Start"), frame3), QStringLiteral("Command1"));
     placeTwips(m_command1, 3000, 360, 975, 330);
     auto *command2 =
         named(new QPushButton(QStringLiteral("Avbryt"), frame3), QStringLiteral("Command2"));

@@ -44,7 +44,8 @@ SearchWindow::SearchWindow(AppContext &app, QWidget *parent)
     m_text1 = named(new QLineEdit(m_frame1), QStringLiteral("Text1"));
     placeTwips(m_text1, 120, 285, 5655, 285);
 
-    m_command1 = named(new QPushButton(QStringLiteral("Sök"), m_frame1), QStringLiteral("Command1"));
+    m_command1 =
+        named(new QPushButton(QStringLiteral("Sök"), m_frame1), QStringLiteral("Command1"));
     placeTwips(m_command1, 5880, 240, 1095, 375);
     m_command1->setDefault(true);
 
@@ -63,11 +64,13 @@ SearchWindow::SearchWindow(AppContext &app, QWidget *parent)
 
     m_option1 = named(new QRadioButton(QStringLiteral("Alla speglingar"), m_frame1),
                       QStringLiteral("Option1"));
-    placeTwips(m_option1, 720, 600, 1815, 255);
+    // A little right of the caption before it, so that a longer "search in" text is not covered.
+    placeTwips(m_option1, 960, 600, 1575, 255);
     m_option1->setChecked(true);
 
-    m_option2 = named(new QRadioButton(QStringLiteral("Sök ändast i markerade speglingar"), m_frame1),
-                      QStringLiteral("Option2"));
+    m_option2 =
+        named(new QRadioButton(QStringLiteral("Sök ändast i markerade speglingar"), m_frame1),
+              QStringLiteral("Option2"));
     placeTwips(m_option2, 2640, 600, 3495, 255);
 
     m_label2 = label(QStringLiteral("Label2"), QStringLiteral("Antal hittade filer:"), this);
@@ -81,8 +84,8 @@ SearchWindow::SearchWindow(AppContext &app, QWidget *parent)
     m_list1 = named(new QListWidget(this), QStringLiteral("List1"));
     placeTwips(m_list1, 120, 1320, 7095, 3960);
 
-    m_label4 = label(QStringLiteral("Label4"), QStringLiteral("Label4"), this);
-    placeTwips(m_label4, 120, 5400, 7095, 255);
+    placeTwips(label(QStringLiteral("Label4"), QStringLiteral("Label4"), this), 120, 5400, 7095,
+               255);
 
     m_command2 = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("Command2"));
     placeTwips(m_command2, 3120, 5760, 1095, 375);

@@ -33,7 +33,6 @@ private:
     QLabel *m_label2 = nullptr;
     QLabel *m_label3 = nullptr;
     QListWidget *m_list1 = nullptr;
-    QLabel *m_label4 = nullptr;
     QPushButton *m_command2 = nullptr;
 };
 
