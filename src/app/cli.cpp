@@ -3,10 +3,13 @@
 
 #include "database/appfolder.h"
 #include "database/databasefile.h"
+#include "database/mirrorremoval.h"
 #include "i18n/languagefile.h"
 #include "i18n/settings.h"
 #include "i18n/texts.h"
 #include "i18n/textslots.h"
+#include "scan/mirrorname.h"
+#include "scan/scaninsertion.h"
 
 #include <QFile>
 #include <QString>
@@ -14,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -29,6 +33,11 @@ const char kUsage[] =
     "Commands:\n"
     "  new DB       create an empty database; \".bup\" is added unless DB ends in \".bup\"\n"
     "  mirrors DB   list the mirror names of a database, one per line, in file order\n"
+    "  scan DB ROOT NAME [--pattern P]\n"
+    "               scan the drive mounted at ROOT into DB as the new mirror NAME;\n"
+    "               P is a file pattern such as \"*.mp3;*.flac\" (default: every file)\n"
+    "  remove DB NAME\n"
+    "               remove every mirror named NAME from DB; nothing is asked\n"
     "\n"
     "Messages are in the language chosen in Orvane's Options window.\n";
 
@@ -80,22 +89,68 @@ int commandNew(const QString &name)
     return kExitOk;
 }
 
-int commandMirrors(const QString &path)
+// The names of a database, or the exit code of the message that refused it.
+std::optional<QStringList> mirrorNamesOf(const QString &path)
 {
     const MirrorNames read = readMirrorNames(path);
     switch (read.status) {
     case MirrorNames::Status::Ok:
-        break;
+        return read.names;
     case MirrorNames::Status::NotADatabase:
     case MirrorNames::Status::NoLine:
-        return fail(Slot::NotADatabase, path);
+        fail(Slot::NotADatabase, path);
+        return std::nullopt;
     case MirrorNames::Status::CannotOpen:
     case MirrorNames::Status::ReadFailed:
-        return fail(Slot::ReadFailed, path, read.systemError);
+        fail(Slot::ReadFailed, path, read.systemError);
+        return std::nullopt;
     }
+    return std::nullopt;
+}
+
+int commandScan(const QString &database, const QString &root, const QString &name,
+                const QString &pattern)
+{
+    const std::optional<QStringList> names = mirrorNamesOf(database);
+    if (!names)
+        return kExitFailed;
+    const NameCheck check = checkMirrorName(name, *names);
+    if (!check.accepted || check.text.isEmpty())
+        return fail(Slot::ScanStartRefused);
+    const ScanOutcome outcome =
+        scanIntoDatabase({database, root, check.text, pattern}, [](qint64) { return true; });
+    if (!outcome.ok())
+        return fail(outcome.errorSlot, database, outcome.systemError);
+    if (outcome.walk.leftOut > 0) {
+        print(stderr, QStringLiteral("orvane-cli: ") + texts().text(Slot::ScanLeftOut) +
+                          QString::number(outcome.walk.leftOut) + u'\n');
+        for (const QString &path : outcome.walk.leftOutPaths)
+            print(stderr, QStringLiteral("  ") + path + u'\n');
+    }
+    return kExitOk;
+}
+
+int commandRemove(const QString &database, const QString &name)
+{
+    const std::optional<QStringList> names = mirrorNamesOf(database);
+    if (!names)
+        return kExitFailed;
+    if (!names->contains(name))
+        return fail(Slot::NoSuchMirror, database);
+    const RewriteOutcome outcome = removeMirrorFromDatabase(database, name);
+    if (!outcome.ok())
+        return fail(outcome.errorSlot, database, outcome.systemError);
+    return kExitOk;
+}
+
+int commandMirrors(const QString &path)
+{
+    const std::optional<QStringList> names = mirrorNamesOf(path);
+    if (!names)
+        return kExitFailed;
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    for (const QString &name : read.names) {
+    for (const QString &name : *names) {
         const QByteArray bytes = name.toUtf8();
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         std::fputc('\n', stdout);
@@ -125,6 +180,24 @@ int main(int argc, char **argv)
         if (args.size() != 1)
             return usageError("this command takes one database file");
         return command == u"new" ? commandNew(args.front()) : commandMirrors(args.front());
+    }
+    if (command == u"scan") {
+        QString pattern;
+        const qsizetype option = args.indexOf(QStringLiteral("--pattern"));
+        if (option >= 0) {
+            if (option + 1 >= args.size())
+                return usageError("--pattern needs a pattern");
+            pattern = args.takeAt(option + 1);
+            args.removeAt(option);
+        }
+        if (args.size() != 3)
+            return usageError("scan takes a database, a drive root and a mirror name");
+        return commandScan(args[0], args[1], args[2], pattern);
+    }
+    if (command == u"remove") {
+        if (args.size() != 2)
+            return usageError("remove takes a database and a mirror name");
+        return commandRemove(args[0], args[1]);
     }
     return usageError("unknown command");
 }

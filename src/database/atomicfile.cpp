@@ -125,7 +125,8 @@ bool AtomicFile::commit()
         discard();
         return false;
     }
-    const bool written = flushBuffer() && (fileOps().fsync(m_fd) == 0 || failWith(errno));
+    const bool written =
+        flushBuffer() && (!m_sync || fileOps().fsync(m_fd) == 0 || failWith(errno));
     const int closed = ::close(m_fd);
     m_fd = -1;
     if (!written || (closed != 0 && !failWith(errno))) {
@@ -139,6 +140,8 @@ bool AtomicFile::commit()
         return false;
     }
     m_tempName.clear();
+    if (!m_sync)
+        return true;
     // The rename itself is durable only once the folder is synced.
     const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

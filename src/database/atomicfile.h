@@ -36,6 +36,9 @@ public:
     // Removes the unfinished file; the target stays as it was.
     void discard();
 
+    // Scratch files need not reach the disk before they are renamed into place.
+    void setSyncOnCommit(bool sync) { m_sync = sync; }
+
     int systemError() const { return m_errno; }
     QString targetPath() const { return m_target; }
 
@@ -49,6 +52,7 @@ private:
     int m_fd = -1;
     int m_errno = 0;
     bool m_failed = false;
+    bool m_sync = true;
 };
 
 } // namespace orvane

@@ -40,6 +40,10 @@ inline constexpr int StatsNeedsDatabase = 35;
 // Failure reports of this program, from 43 upward.
 inline constexpr int WriteFailed = 43;
 inline constexpr int ReadFailed = 44;
+inline constexpr int RewriteFailed = 45;
+inline constexpr int ScanLeftOut = 46;
+inline constexpr int ScanCancelled = 47;
+inline constexpr int NoSuchMirror = 48;
 
 inline constexpr int Count = 1001;
 
