@@ -19,8 +19,11 @@ QLabel *addLabel(QWidget *parent, const char *name, const QString &text, QRect t
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(twipsPlace);
-    if (sizesItself)
+    if (sizesItself) {
+        // A label that sizes itself does so again whenever a language file recaptions it.
+        label->setProperty("autoSize", true);
         label->adjustSize();
+    }
     return label;
 }
 
@@ -54,7 +57,9 @@ AboutWindow::AboutWindow(AppContext &app, QWidget *parent)
     m_homePage->setCursor(Qt::PointingHandCursor);
     m_homePage->installEventFilter(this);
 
-    addLabel(this, "Label4", QStringLiteral("v. 1.2.3 beta"), twipsRect(2955, 405, 900, 195), true);
+    // The version comes from the build, not from a language file.
+    addLabel(this, "Label4", QStringLiteral("v. " ORVANE_VERSION), twipsRect(2955, 405, 900, 195),
+             true);
     QLabel *about = addLabel(this, "Label3", QStringLiteral("Om språk osv."),
                              twipsRect(240, 1080, 3855, 975), false);
     about->setWordWrap(true);
@@ -69,6 +74,7 @@ AboutWindow::AboutWindow(AppContext &app, QWidget *parent)
     font.setBold(true);
     name->setFont(font);
     setTextColour(name, QColor(0, 0, 255));
+    name->setProperty("autoSize", true);
     name->adjustSize();
 }
 

@@ -45,9 +45,11 @@ void setCaption(QObject *control, const QString &caption)
         action->setText(caption);
     else if (auto *button = qobject_cast<QAbstractButton *>(control))
         button->setText(caption);
-    else if (auto *label = qobject_cast<QLabel *>(control))
+    else if (auto *label = qobject_cast<QLabel *>(control)) {
         label->setText(caption);
-    else if (auto *frame = qobject_cast<QGroupBox *>(control))
+        if (label->property("autoSize").toBool())
+            label->adjustSize();
+    } else if (auto *frame = qobject_cast<QGroupBox *>(control))
         frame->setTitle(caption);
     else if (auto *menu = qobject_cast<QMenu *>(control))
         menu->setTitle(caption);

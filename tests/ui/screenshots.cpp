@@ -1,0 +1,46 @@
+// ui_screenshots LANGUAGE OUTDIR: starts the program in LANGUAGE, shows each of the nine
+// windows in turn and saves a picture of it, for looking at captions and layout.
+
+#include "database/appfolder.h"
+#include "i18n/settings.h"
+#include "scripteddialogs.h"
+#include "ui/appcontext.h"
+#include "ui/formwindow.h"
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: ui_screenshots LANGUAGE OUTDIR\n");
+        return 2;
+    }
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    orvane::setAppFolderForTesting(QStringLiteral(ORVANE_PROGRAM_DIR));
+    orvane::storeLanguage(QString::fromLocal8Bit(argv[1]));
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(out);
+
+    orvane::test::ScriptedDialogs dialogs;
+    orvane::AppContext app(dialogs);
+    orvane::MainWindow main(app);
+    main.startUp();
+    main.show();
+    for (int number = 1; number <= 9; ++number) {
+        QWidget *window = app.window(number);
+        window->show();
+        QApplication::processEvents();
+        const QString file = out + QStringLiteral("/Form") + QString::number(number) + u'-' +
+                             QString::fromLocal8Bit(argv[1]) + QStringLiteral(".png");
+        window->grab().save(file);
+        if (number != 1)
+            window->hide();
+    }
+    return 0;
+}
