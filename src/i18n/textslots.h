@@ -44,6 +44,7 @@ inline constexpr int RewriteFailed = 45;
 inline constexpr int ScanLeftOut = 46;
 inline constexpr int ScanCancelled = 47;
 inline constexpr int NoSuchMirror = 48;
+inline constexpr int ScanFilesFound = 49;
 
 inline constexpr int Count = 1001;
 

@@ -2,6 +2,7 @@
 
 #include "database/appfolder.h"
 #include "database/databasefile.h"
+#include "database/mirrorremoval.h"
 #include "database/numbertext.h"
 #include "i18n/settings.h"
 #include "i18n/textslots.h"
@@ -138,7 +139,7 @@ void MainWindow::buildMenus()
     connect(addCommand(m_toolsMenu, "Men6", QStringLiteral("Men6(Skanna en enhet)")),
             &QAction::triggered, this, [this] { showForm(5, true, Slot::ScanNeedsDatabase); });
     connect(addCommand(m_toolsMenu, "Men7", QStringLiteral("Men7(Ta bort en spegling)")),
-            &QAction::triggered, this, &MainWindow::removeMirror);
+            &QAction::triggered, this, &MainWindow::RemoveMirror);
     connect(addCommand(m_toolsMenu, "Men15", QStringLiteral("Men15(Skapa listor)")),
             &QAction::triggered, this, [this] { showForm(8, false, Slot::ListNeedsDatabase); });
     connect(addCommand(m_toolsMenu, "Men14", QStringLiteral("Men14(konvertera)")),
@@ -285,11 +286,28 @@ void MainWindow::showForm(int number, bool modal, int refusalSlot)
     form->activateWindow();
 }
 
-void MainWindow::removeMirror()
+void MainWindow::RemoveMirror()
 {
-    // Removing a mirror needs an open database; the removal itself comes with scanning.
     if (!m_app.databaseOpen())
         return;
+    QListWidgetItem *current = m_list->currentItem();
+    if (!current) {
+        m_app.showMessage(Slot::RemoveNeedsMirror);
+        return;
+    }
+    const QString name = current->text();
+    if (!m_app.dialogs().question(m_app.text(Slot::RemoveQuestion) + u' ' + name + u'?'))
+        return;
+    RewriteOutcome outcome;
+    {
+        BusyPointer busy;
+        outcome = removeMirrorFromDatabase(m_app.databasePath, name);
+    }
+    if (!outcome.ok()) {
+        m_app.showMessage(outcome.errorSlot);
+        return;
+    }
+    delete m_list->takeItem(m_list->row(current));
 }
 
 void MainWindow::showHelp()

@@ -32,6 +32,8 @@ public:
     void NewDatabase();
     void OpenDatabase();
     void CloseDatabase();
+    // Takes the current mirror of the list out of the database, after asking.
+    void RemoveMirror();
 
     QListWidget *mirrorList() const { return m_list; }
     QTreeView *tree() const { return m_tree; }
@@ -55,7 +57,6 @@ private:
     // Shows `window` (Form number) modally, or modeless, after the open-database check.
     void showForm(int number, bool modal, int refusalSlot);
     void showHelp();
-    void removeMirror();
 
     // Splitter bar rules, all in pixels of the central area.
     void splitterMovedOver(QPoint position, Qt::MouseButtons buttons);

@@ -1,10 +1,20 @@
 #include "ui/progresswindow.h"
 
+#include "i18n/textslots.h"
+#include "scan/scaninsertion.h"
+#include "ui/appcontext.h"
+#include "ui/dialogs.h"
+#include "ui/mainwindow.h"
 #include "ui/twips.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QListWidgetItem>
+#include <QPushButton>
 #include <QStyle>
 
 namespace orvane {
@@ -16,7 +26,7 @@ ProgressWindow::ProgressWindow(AppContext &app, QWidget *parent)
     auto *border = new QFrame(this);
     border->setFrameStyle(QFrame::Panel | QFrame::Raised);
     border->setLineWidth(2);
-    placeTwips(border, 0, 0, 6195, 975);
+    placeTwips(border, 0, 0, 6195, 1575);
 
     auto *image1 = new QLabel(this);
     image1->setObjectName(QStringLiteral("Image1"));
@@ -45,7 +55,63 @@ ProgressWindow::ProgressWindow(AppContext &app, QWidget *parent)
     placeTwips(file1, 2640, 3360, 975, 675);
     file1->hide();
 
-    setInnerSizeTwips(6195, 975, Border::None);
+    // The count of files found so far, and the way out of a long scan.
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("Label2"));
+    placeTwips(m_count, 960, 1080, 3600, 285);
+    m_cancel = new QPushButton(QStringLiteral("Avbryt"), this);
+    m_cancel->setObjectName(QStringLiteral("Command1"));
+    m_cancel->setCursor(Qt::ArrowCursor);
+    placeTwips(m_cancel, 4800, 1020, 1155, 375);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelled = true; });
+
+    setInnerSizeTwips(6195, 1575, Border::None);
+}
+
+// Lets pending events run at most every 100 ms, so the window repaints and Cancel is heard.
+bool ProgressWindow::keepGoing(qint64 files)
+{
+    if (!m_clock.isValid() || m_clock.elapsed() >= 100) {
+        m_clock.start();
+        m_count->setText(m_app.text(Slot::ScanFilesFound) + QString::number(files));
+        QCoreApplication::processEvents();
+    }
+    return !m_cancelled;
+}
+
+bool ProgressWindow::Starta(const QString &root, const QString &name, const QString &pattern)
+{
+    if (!pattern.isEmpty())
+        m_pattern = pattern;
+    MainWindow *main = m_app.mainWindow();
+    main->setEnabled(false);
+    if (FormWindow *wizard = m_app.form(5))
+        wizard->hide();
+    m_cancelled = false;
+    m_clock.invalidate();
+    m_count->setText(m_app.text(Slot::ScanFilesFound) + u'0');
+    show();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+
+    const ScanOutcome outcome = scanIntoDatabase({m_app.databasePath, root, name, m_pattern},
+                                                 [this](qint64 files) { return keepGoing(files); });
+    if (outcome.ok())
+        main->addMirrorName(name);
+
+    main->setEnabled(true);
+    QGuiApplication::restoreOverrideCursor();
+    hide();
+
+    if (outcome.errorSlot != 0) {
+        m_app.showMessage(outcome.errorSlot);
+    } else if (outcome.ok() && outcome.walk.leftOut > 0) {
+        QString report = m_app.text(Slot::ScanLeftOut) + QString::number(outcome.walk.leftOut);
+        for (const QString &path : outcome.walk.leftOutPaths)
+            report += u'\n' + path;
+        m_app.dialogs().message(report);
+    }
+    return outcome.ok();
 }
 
 void ProgressWindow::showEvent(QShowEvent *event)

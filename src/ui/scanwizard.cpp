@@ -1,6 +1,15 @@
 #include "ui/scanwizard.h"
 
+#include "i18n/textslots.h"
+#include "scan/drives.h"
+#include "scan/mirrorname.h"
+#include "ui/appcontext.h"
+#include "ui/mainwindow.h"
+#include "ui/progresswindow.h"
 #include "ui/twips.h"
+
+#include <QDir>
+#include <QListWidget>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -97,8 +106,60 @@ ScanWizard::ScanWizard(AppContext &app, QWidget *parent)
         named(new QPushButton(QStringLiteral("Avbryt"), frame3), QStringLiteral("Command2"));
     placeTwips(command2, 4080, 360, 975, 330);
     connect(command2, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_command1, &QPushButton::clicked, this, &ScanWizard::start);
+    connect(m_text1, &QLineEdit::textChanged, this, &ScanWizard::checkName);
 
     setInnerSizeTwips(5430, 4350, Border::Fixed);
+}
+
+void ScanWizard::onLoad()
+{
+    m_driveOk = true;
+    m_nameOk = false;
+    const QString current = driveOf(QDir::homePath());
+    for (const Drive &drive : listDrives()) {
+        m_drive1->addItem(drive.display(), drive.mountPath);
+        if (drive.mountPath == current)
+            m_drive1->setCurrentIndex(m_drive1->count() - 1);
+    }
+    connect(m_drive1, &QComboBox::currentIndexChanged, this, &ScanWizard::checkDrive);
+}
+
+void ScanWizard::checkDrive()
+{
+    m_driveOk = driveReady(m_drive1->currentData().toString());
+    m_label5->setVisible(!m_driveOk);
+}
+
+void ScanWizard::checkName()
+{
+    const QString typed = m_text1->text();
+    QStringList inUse;
+    const QListWidget *list = m_app.mainWindow()->mirrorList();
+    for (int i = 0; i < list->count(); ++i)
+        inUse.append(list->item(i)->text());
+    const NameCheck check = checkMirrorName(typed, inUse);
+    m_nameOk = check.accepted;
+    m_label3->setVisible(!check.accepted);
+    m_label4->setVisible(check.accepted);
+    // An accepted name loses its slashes at once; the caret goes to the end of the text.
+    const bool firstAccepted = check.accepted || check.text != typed;
+    if (check.text != typed) {
+        const QSignalBlocker blocker(m_text1);
+        m_text1->setText(check.text);
+    }
+    if (firstAccepted)
+        m_text1->setCursorPosition(int(m_text1->text().size()));
+}
+
+void ScanWizard::start()
+{
+    if (m_text1->text().isEmpty() || !m_nameOk || !m_driveOk) {
+        m_app.showMessage(Slot::ScanStartRefused);
+        return;
+    }
+    auto *progress = m_app.form<ProgressWindow>(4);
+    progress->Starta(m_drive1->currentData().toString(), m_text1->text(), m_text2->text());
 }
 
 } // namespace orvane

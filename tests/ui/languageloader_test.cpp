@@ -98,11 +98,11 @@ TEST_F(LanguageLoader, ShippedLanguagesCaptionEveryWindowAndControl)
                                                 "^(Men|Command|Label|Frame|Option|Check)\\d+$"))))
                     continue;
                 const QString key = form + u'.' + name;
-                // The version, the home page, the build number, the result count, a picture button.
+                // The version, the home page, the build number, two counts and a picture button.
                 static const QStringList uncaptioned = {
                     QStringLiteral("Form2.Label4"), QStringLiteral("Form2.Label5"),
                     QStringLiteral("Form2.Label6"), QStringLiteral("Form3.Label3"),
-                    QStringLiteral("Form6.Command2")};
+                    QStringLiteral("Form4.Label2"), QStringLiteral("Form6.Command2")};
                 if (uncaptioned.contains(key))
                     continue;
                 EXPECT_TRUE(entries.controls.contains(key))
