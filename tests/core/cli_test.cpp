@@ -1,5 +1,6 @@
 #include "testutil.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -57,6 +58,57 @@ TEST_F(Cli, MirrorsInFileOrderAsUtf8)
     const CliRun result = run({QStringLiteral("mirrors"), path("a.bup")});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, QByteArray("Zed\nBl\xc3\xa5\n\n"));
+}
+
+TEST_F(Cli, ScanAndRemove)
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("drive/Music"));
+    orvane::test::writeFile(path("drive/Music/x.mp3"), QByteArray(300, 'x'));
+    orvane::test::writeFile(path("drive/a.txt"), QByteArray(10, 'a'));
+    orvane::test::writeFile(path("db.bup"), "/orv11/\r\n<A>\r\n:\\old/1\r\n</end of file/>\r\n");
+    const QString drive = path("drive");
+
+    EXPECT_EQ(run({QStringLiteral("scan"), path("db.bup"), drive, QStringLiteral("B/1")}).exitCode,
+              0);
+    EXPECT_EQ(run({QStringLiteral("scan"), path("db.bup"), drive, QStringLiteral("C"),
+                   QStringLiteral("--pattern"), QStringLiteral("*.MP3")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(orvane::test::readFile(path("db.bup")),
+              QByteArray("/orv11/\r\n<C>\r\n:\\Music\\x.mp3/300\r\n"
+                         "<B-1>\r\n:\\Music\\x.mp3/300\r\n:\\a.txt/10\r\n"
+                         "<A>\r\n:\\old/1\r\n</end of file/>\r\n"));
+
+    EXPECT_EQ(run({QStringLiteral("remove"), path("db.bup"), QStringLiteral("B-1")}).exitCode, 0);
+    EXPECT_EQ(run({QStringLiteral("mirrors"), path("db.bup")}).out, QByteArray("C\nA\n"));
+
+    struct Case
+    {
+        const char *name;
+        QStringList args;
+        const char *message;
+    };
+    const Case refusals[] = {
+        {"a name in use",
+         {QStringLiteral("scan"), path("db.bup"), drive, QStringLiteral("c")},
+         "not a number"},
+        {"a number",
+         {QStringLiteral("scan"), path("db.bup"), drive, QStringLiteral("12")},
+         "not a number"},
+        {"no such mirror",
+         {QStringLiteral("remove"), path("db.bup"), QStringLiteral("Z")},
+         "no mirror of that name"},
+        {"remove from a file that is no database",
+         {QStringLiteral("remove"), path("drive/a.txt"), QStringLiteral("A")},
+         "not an Orvane database"},
+    };
+    const QByteArray before = orvane::test::readFile(path("db.bup"));
+    for (const Case &c : refusals) {
+        const CliRun result = run(c.args);
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_TRUE(result.err.contains(c.message)) << c.name << ": " << result.err.toStdString();
+    }
+    EXPECT_EQ(orvane::test::readFile(path("db.bup")), before);
 }
 
 TEST_F(Cli, RefusalsAndUsage)
