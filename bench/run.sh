@@ -1,26 +1,19 @@
 #!/bin/sh
-# Times orvane-cli beside a reference tool on the same synthetic database, in the same run.
-# Usage: sh bench/run.sh BUILD_DIR [ENTRIES]
+# Times orvane-cli beside reference tools on the same generated data, in the same run.
+# Usage: sh bench/run.sh BUILD_DIR [NAME...]   (NAME: a bench/bench-NAME.sh; default all)
 set -eu
-build=${1:-build}
-entries=${2:-1000000}
+build=$(cd "${1:-build}" && pwd)
+shift || true
+here=$(cd "$(dirname "$0")" && pwd)
 work="$build/bench-data"
-mkdir -p "$work"
-db="$work/db-$entries.bup"
-[ -f "$db" ] || "$build/bench/orvane-makedb" "$db" --entries "$entries" --mirrors 100
 cli="$build/orvane-cli"
+mkdir -p "$work"
+export build work cli
+. "$here/common.sh"
 
-# Output goes to a pipe, never to /dev/null: GNU grep stops at its first match when it writes there.
-compare() {
-    name=$1 ours=$2 reference=$3
-    csv="$work/$name.csv"
-    hyperfine --style basic --warmup 3 --min-runs 20 --output=pipe --export-csv "$csv" \
-        -n orvane "$ours" -n reference "$reference" >"$work/$name.log"
-    awk -F, -v name="$name" '
-        NR == 2 { ours = $2 } NR == 3 { ref = $2 }
-        END { printf "%-10s orvane %8.2f ms   reference %8.2f ms   ratio %.2f\n", name, ours * 1000, ref * 1000, ours / ref }
-    ' "$csv"
-}
-
-echo "database: $db ($(wc -c <"$db") bytes, $entries entries)"
-compare mirrors "$cli mirrors $db" "grep -c '^<' $db"
+if [ $# -eq 0 ]; then
+    set -- $(ls "$here" | sed -n 's/^bench-\(.*\)\.sh$/\1/p')
+fi
+for name in "$@"; do
+    . "$here/bench-$name.sh"
+done

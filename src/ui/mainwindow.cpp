@@ -260,6 +260,12 @@ void MainWindow::OpenDatabase()
               QStringLiteral(" s"));
 }
 
+void MainWindow::ShowMirror(const QString &name, const QString &selectKey)
+{
+    Q_UNUSED(name);
+    Q_UNUSED(selectKey);
+}
+
 void MainWindow::CloseDatabase()
 {
     m_app.databasePath.clear();

@@ -34,6 +34,8 @@ public:
     void CloseDatabase();
     // Takes the current mirror of the list out of the database, after asking.
     void RemoveMirror();
+    // Shows the tree of one mirror and selects the node with `selectKey`, if any.
+    void ShowMirror(const QString &name, const QString &selectKey);
 
     QListWidget *mirrorList() const { return m_list; }
     QTreeView *tree() const { return m_tree; }
