@@ -1,11 +1,10 @@
 // orvane-cli: the command-line face of the Orvane core. Results go to stdout, messages to
 // stderr; exit 0 on success, 1 when refused or failed, 2 on a usage error.
 
+#include "app/clicommands.h"
 #include "database/appfolder.h"
 #include "database/databasefile.h"
 #include "database/mirrorremoval.h"
-#include "i18n/languagefile.h"
-#include "i18n/settings.h"
 #include "i18n/texts.h"
 #include "i18n/textslots.h"
 #include "scan/mirrorname.h"
@@ -22,10 +21,7 @@
 namespace {
 
 using namespace orvane;
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+using namespace orvane::cli;
 
 const char kUsage[] =
     "Usage: orvane-cli [--help] [--version] COMMAND [ARGUMENTS]\n"
@@ -38,47 +34,11 @@ const char kUsage[] =
     "               P is a file pattern such as \"*.mp3;*.flac\" (default: every file)\n"
     "  remove DB NAME\n"
     "               remove every mirror named NAME from DB; nothing is asked\n"
+    "  tree DB NAME every node key of the mirror's folder tree, one per line\n"
+    "  search DB PATTERN [--mirror NAME]...\n"
+    "               the entries matching PATTERN, as mirror name and entry path\n"
     "\n"
     "Messages are in the language chosen in Orvane's Options window.\n";
-
-void print(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-// Messages come from the user's language file, loaded only when there is one to show.
-const Texts &texts()
-{
-    static const Texts table = [] {
-        Texts loaded;
-        const QString chosen =
-            dataPath(QStringLiteral("language/") + storedLanguage() + QStringLiteral(".lng"));
-        if (loadTexts(chosen, loaded) != LanguageFileResult::Read)
-            loadTexts(dataPath(QStringLiteral("language/English.lng")), loaded);
-        return loaded;
-    }();
-    return table;
-}
-
-int fail(int slot, const QString &path = QString(), int systemError = 0)
-{
-    QString line = QStringLiteral("orvane-cli: ") + texts().text(slot);
-    if (!path.isEmpty())
-        line +=
-            QStringLiteral(" (") + path +
-            (systemError ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(systemError))
-                         : QString()) +
-            u')';
-    print(stderr, line + u'\n');
-    return kExitFailed;
-}
-
-int usageError(const char *what)
-{
-    std::fprintf(stderr, "orvane-cli: %s\nTry 'orvane-cli --help'.\n", what);
-    return kExitUsage;
-}
 
 int commandNew(const QString &name)
 {
@@ -194,6 +154,10 @@ int main(int argc, char **argv)
             return usageError("scan takes a database, a drive root and a mirror name");
         return commandScan(args[0], args[1], args[2], pattern);
     }
+    if (command == u"tree")
+        return commandTree(args);
+    if (command == u"search")
+        return commandSearch(args);
     if (command == u"remove") {
         if (args.size() != 2)
             return usageError("remove takes a database and a mirror name");

@@ -1,0 +1,51 @@
+#include "app/clicommands.h"
+
+#include "database/appfolder.h"
+#include "i18n/languagefile.h"
+#include "i18n/settings.h"
+#include "i18n/texts.h"
+
+#include <cstring>
+
+namespace orvane::cli {
+
+void print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// Messages come from the user's language file, loaded only when there is one to show.
+const Texts &texts()
+{
+    static const Texts table = [] {
+        Texts loaded;
+        const QString chosen =
+            dataPath(QStringLiteral("language/") + storedLanguage() + QStringLiteral(".lng"));
+        if (loadTexts(chosen, loaded) != LanguageFileResult::Read)
+            loadTexts(dataPath(QStringLiteral("language/English.lng")), loaded);
+        return loaded;
+    }();
+    return table;
+}
+
+int fail(int slot, const QString &path, int systemError)
+{
+    QString line = QStringLiteral("orvane-cli: ") + texts().text(slot);
+    if (!path.isEmpty())
+        line +=
+            QStringLiteral(" (") + path +
+            (systemError ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(systemError))
+                         : QString()) +
+            u')';
+    print(stderr, line + u'\n');
+    return kExitFailed;
+}
+
+int usageError(const char *what)
+{
+    std::fprintf(stderr, "orvane-cli: %s\nTry 'orvane-cli --help'.\n", what);
+    return kExitUsage;
+}
+
+} // namespace orvane::cli
