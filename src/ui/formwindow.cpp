@@ -15,6 +15,12 @@ FormWindow::FormWindow(int number, const QString &title, AppContext &app, QWidge
     setWindowTitle(title);
     // No control box: the windows are closed with their own buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A frame's caption sits on its border line, so the controls placed below the caption
+    // stay clear of the border.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { margin-top: 0.6em; border: 1px solid palette(mid); border-radius: 3px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0 3px; }"));
 }
 
 void FormWindow::setInnerSizeTwips(int width, int height, Border border)

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -34,6 +35,9 @@ int main(int argc, char **argv)
     main.show();
     for (int number = 1; number <= 9; ++number) {
         QWidget *window = app.window(number);
+        // The progress window as a scan shows it, part way.
+        if (auto *count = number == 4 ? window->findChild<QLabel *>(QStringLiteral("Label2")) : nullptr)
+            count->setText(app.text(49) + QStringLiteral("12345"));
         window->show();
         QApplication::processEvents();
         const QString file = out + QStringLiteral("/Form") + QString::number(number) + u'-' +
