@@ -35,6 +35,36 @@ void setAppFolderForTesting(const QString &folder)
     g_override = folder.isEmpty() ? QString() : withSlash(folder);
 }
 
+namespace {
+
+// The first existing path below `folder` whose components match `parts` without regard to
+// case; an exact match is tried first at every level.
+QString findIgnoringCase(const QString &folder, const QStringList &parts, qsizetype index)
+{
+    if (index == parts.size())
+        return folder;
+    const QString &part = parts[index];
+    const bool last = index + 1 == parts.size();
+    QStringList candidates{part};
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries)
+        if (entry != part && entry.compare(part, Qt::CaseInsensitive) == 0)
+            candidates.append(entry);
+    for (const QString &candidate : candidates) {
+        const QString path = folder + candidate;
+        const QFileInfo info(path);
+        if (!info.exists() || (!last && !info.isDir()))
+            continue;
+        const QString found = findIgnoringCase(last ? path : path + u'/', parts, index + 1);
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
+} // namespace
+
 QString resolveDataPath(const QString &folder, const QString &relative)
 {
     QString rel = relative;
@@ -42,30 +72,10 @@ QString resolveDataPath(const QString &folder, const QString &relative)
     const QString exact = withSlash(folder) + rel;
     if (QFileInfo::exists(exact))
         return exact;
-    QString current = withSlash(folder);
-    const QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString &part = parts[i];
-        QString found;
-        if (QFileInfo::exists(current + part)) {
-            found = part;
-        } else {
-            const QStringList entries = QDir(current).entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            for (const QString &entry : entries) {
-                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                    found = entry;
-                    break;
-                }
-            }
-        }
-        if (found.isEmpty())
-            return exact; // not there in any case: callers report the path they were given
-        current += found;
-        if (i + 1 < parts.size())
-            current += u'/';
-    }
-    return current;
+    const QString found =
+        findIgnoringCase(withSlash(folder), rel.split(u'/', Qt::SkipEmptyParts), 0);
+    // Not there in any case: callers report the path they were given.
+    return found.isEmpty() ? exact : found;
 }
 
 QString dataPath(const QString &relative)

@@ -31,9 +31,9 @@ FormWindow *AppContext::form(int number) const
     return number >= 2 && number <= 9 ? m_forms[size_t(number)] : nullptr;
 }
 
-void AppContext::createWindows()
+void AppContext::createWindows(int last)
 {
-    for (int number = 2; number <= 9; ++number) {
+    for (int number = 2; number <= qMin(last, 9); ++number) {
         if (m_forms[size_t(number)])
             continue;
         FormWindow *form = createForm(number, *this, m_main);

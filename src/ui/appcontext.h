@@ -37,8 +37,9 @@ public:
     QWidget *window(int number) const;
     FormWindow *form(int number) const;
     template <class T> T *form(int number) const { return static_cast<T *>(form(number)); }
-    // Creates windows 2 to 9 that do not exist yet, in number order, each running its load handler.
-    void createWindows();
+    // Creates the windows from 2 up to `last` that do not exist yet, in number order, each
+    // running its load handler.
+    void createWindows(int last = 9);
 
     Texts texts;
     QString databasePath; // the open database; empty when none is open

@@ -6,11 +6,13 @@
 #include "database/numbertext.h"
 #include "i18n/settings.h"
 #include "i18n/textslots.h"
+#include "ui/aboutwindow.h"
 #include "ui/appcontext.h"
 #include "ui/dialogs.h"
 #include "ui/formwindow.h"
 #include "ui/languageloader.h"
 #include "ui/twips.h"
+#include "update/versionnotice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,7 +165,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::startUp()
 {
-    // The version notice runs here, before the language, once it exists.
+    showVersionNotice();
     QString language = storedLanguage();
     // A stored language whose file is gone would leave every text empty; English stands in.
     if (!QFileInfo::exists(
@@ -178,6 +180,23 @@ void MainWindow::startUp()
     m_app.baseCaption = windowTitle();
     m_list->setToolTip(m_app.text(Slot::MirrorListTooltip));
     setStatus(m_app.text(Slot::StatusFirst) + m_app.text(Slot::StatusStartup));
+}
+
+// Runs before any language is loaded, so its caption is fixed text. The About window, which
+// holds this build's number, is created for it a little early.
+void MainWindow::showVersionNotice()
+{
+    const QString url = versionNoticeUrl();
+    if (url.isEmpty())
+        return;
+    m_app.createWindows(2);
+    bool isNumber = false;
+    const int build = m_app.form<AboutWindow>(2)->buildNumber().toInt(&isNumber);
+    if (!isNumber)
+        return;
+    if (const std::optional<QString> message =
+            checkVersionNotice(m_http, url, scratchFolder(), build))
+        m_app.dialogs().titledMessage(QStringLiteral("New version of Orvane found!"), *message);
 }
 
 void MainWindow::setStatus(const QString &text)

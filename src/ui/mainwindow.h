@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/httpclient.h"
+
 #include <QIcon>
 #include <QMainWindow>
 
@@ -59,6 +61,7 @@ private:
     // Shows `window` (Form number) modally, or modeless, after the open-database check.
     void showForm(int number, bool modal, int refusalSlot);
     void showHelp();
+    void showVersionNotice();
 
     // Splitter bar rules, all in pixels of the central area.
     void splitterMovedOver(QPoint position, Qt::MouseButtons buttons);
@@ -75,6 +78,7 @@ private:
     QMenu *m_toolsMenu = nullptr;
     std::array<QIcon, 3> m_treeImages;
     QString m_dialogFileName; // the file dialog remembers its last name
+    HttpClient m_http;
     bool m_splitterDragging = false;
     int m_splitterGrabX = 0;
 };

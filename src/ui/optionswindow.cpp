@@ -1,5 +1,13 @@
 #include "ui/optionswindow.h"
 
+#include "database/appfolder.h"
+#include "database/linereader.h"
+#include "database/textcodec.h"
+#include "i18n/settings.h"
+#include "i18n/textslots.h"
+#include "ui/appcontext.h"
+#include "ui/languageloader.h"
+#include "ui/mainwindow.h"
 #include "ui/twips.h"
 
 #include <QGroupBox>
@@ -45,7 +53,7 @@ OptionsWindow::OptionsWindow(AppContext &app, QWidget *parent)
     m_command1 = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("Command1"));
     placeTwips(m_command1, 1853, 3720, 975, 375);
     // OK is the only way to close the window.
-    connect(m_command1, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_command1, &QPushButton::clicked, this, &OptionsWindow::accept);
 
     // The update panel is never enabled: it shows its captions and takes no input.
     auto *frame2 = named(new QGroupBox(QStringLiteral("Sök efter ny ver. av Orvane"), this),
@@ -78,6 +86,31 @@ OptionsWindow::OptionsWindow(AppContext &app, QWidget *parent)
     label2->setPalette(labelPalette);
 
     setInnerSizeTwips(4680, 4215, Border::Fixed);
+}
+
+void OptionsWindow::onLoad()
+{
+    // A missing list gives an empty list: the language then stays as it is.
+    LineReader reader(64 * 1024);
+    if (!reader.open(dataPath(QStringLiteral("Language/alllngs.dat"))))
+        return;
+    QByteArrayView line;
+    while (reader.next(line) == LineReader::Result::Line)
+        m_list1->addItem(decodeLine(line));
+}
+
+void OptionsWindow::accept()
+{
+    hide();
+    if (const QListWidgetItem *chosen = m_list1->currentItem(); chosen && chosen->isSelected()) {
+        const QString language = chosen->text();
+        // Stored only once the file is applied: a file that ends the program leaves the
+        // earlier choice for the next start.
+        if (LoadLanguage(m_app, QStringLiteral("language/") + language + QStringLiteral(".lng"),
+                         false))
+            storeLanguage(language);
+    }
+    m_app.mainWindow()->mirrorList()->setToolTip(m_app.text(Slot::MirrorListTooltip));
 }
 
 } // namespace orvane

@@ -7,6 +7,7 @@ class QPushButton;
 
 namespace orvane {
 
+// Form6: the choice of the interface language; the update panel stays disabled.
 class OptionsWindow : public FormWindow
 {
     Q_OBJECT
@@ -14,6 +15,11 @@ class OptionsWindow : public FormWindow
 
 public:
     explicit OptionsWindow(AppContext &app, QWidget *parent = nullptr);
+
+    // Fills the list from the language list file, once per run.
+    void onLoad() override;
+    // OK: hides the window, applies and stores the selected language, renews the tooltip.
+    void accept() override;
 
 private:
     QListWidget *m_list1 = nullptr;

@@ -8,6 +8,8 @@ namespace orvane::test {
 void UiTest::SetUp()
 {
     qputenv("XDG_CONFIG_HOME", temp.filePath(QStringLiteral("config")).toLocal8Bit());
+    // No test reaches out to the network; the version notice tests bring their own server.
+    qputenv("ORVANE_VERSION_NOTICE_URL", "");
     setAppFolderForTesting(QStringLiteral(ORVANE_PROGRAM_DIR));
     app = std::make_unique<AppContext>(dialogs);
     app->endProgram = [this](int code) { endedWith = code; };
