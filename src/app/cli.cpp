@@ -37,6 +37,11 @@ const char kUsage[] =
     "  tree DB NAME every node key of the mirror's folder tree, one per line\n"
     "  search DB PATTERN [--mirror NAME]...\n"
     "               the entries matching PATTERN, as mirror name and entry path\n"
+    "  list DB OUT --filter F [--filter F]... [--sorted] [--mirror NAME]...\n"
+    "               write an HTML list of the files matching the filters to OUT\n"
+    "  stats DB     count the mirrors, files and total size of a database\n"
+    "  convert SRC DST\n"
+    "               convert a database of an older format into the current one\n"
     "\n"
     "Messages are in the language chosen in Orvane's Options window.\n";
 
@@ -156,6 +161,12 @@ int main(int argc, char **argv)
     }
     if (command == u"tree")
         return commandTree(args);
+    if (command == u"list")
+        return commandList(args);
+    if (command == u"stats")
+        return commandStats(args);
+    if (command == u"convert")
+        return commandConvert(args);
     if (command == u"search")
         return commandSearch(args);
     if (command == u"remove") {

@@ -27,5 +27,8 @@ int usageError(const char *what);
 // The arguments after the command's name.
 int commandTree(const QStringList &args);
 int commandSearch(const QStringList &args);
+int commandList(const QStringList &args);
+int commandStats(const QStringList &args);
+int commandConvert(const QStringList &args);
 
 } // namespace orvane::cli
