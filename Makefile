@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench package clean
 
 all: build
 
@@ -25,6 +25,10 @@ test: build
 bench: build
 	@sh tools/setup-deps --bench
 	@sh bench/run.sh $(BUILD)
+
+package: build
+	@sh tools/setup-deps --package
+	@cd $(BUILD) && cpack
 
 clean:
 	@rm -rf $(BUILD)

@@ -78,17 +78,32 @@ QString resolveDataPath(const QString &folder, const QString &relative)
     return found.isEmpty() ? exact : found;
 }
 
+QString dataFolder()
+{
+    const QString program = appFolder();
+    // An installed program finds its data in share/orvane beside its bin folder; a build
+    // folder holds the data beside the programs.
+    const QString installed = withSlash(QDir::cleanPath(program + QStringLiteral("../share/orvane")));
+    if (!QFileInfo::exists(program + QStringLiteral("language")) && QFileInfo(installed).isDir())
+        return installed;
+    return program;
+}
+
 QString dataPath(const QString &relative)
 {
-    return resolveDataPath(appFolder(), relative);
+    return resolveDataPath(dataFolder(), relative);
 }
 
 QString scratchFolder()
 {
+    // A program folder that holds its own data is the program's to write in; an installed
+    // program's bin folder is not.
     const QString program = appFolder();
-    if (QFileInfo(program).isWritable())
+    if (dataFolder() == program && QFileInfo(program).isWritable())
         return program;
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // Named here rather than through the application's name: orvane-cli has no application object.
+    const QString user =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orvane");
     QDir().mkpath(user);
     return withSlash(user);
 }

@@ -64,6 +64,10 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), 
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1(Orvane)"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/orvane-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     m_app.setMainWindow(this);
 
     m_area = new QWidget(this);
@@ -173,10 +177,12 @@ void MainWindow::startUp()
         language = QStringLiteral("English");
     if (!LoadLanguage(m_app, QStringLiteral("language/") + language + QStringLiteral(".lng"), true))
         return;
+    // The desktop's icon theme where it has the pictures, Qt's own otherwise.
     const QStyle *style = QApplication::style();
-    m_treeImages = {style->standardIcon(QStyle::SP_DriveHDIcon),
-                    style->standardIcon(QStyle::SP_DirIcon),
-                    style->standardIcon(QStyle::SP_FileIcon)};
+    m_treeImages = {
+        QIcon::fromTheme(QStringLiteral("drive-harddisk"), style->standardIcon(QStyle::SP_DriveHDIcon)),
+        QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon)),
+        QIcon::fromTheme(QStringLiteral("text-x-generic"), style->standardIcon(QStyle::SP_FileIcon))};
     m_app.baseCaption = windowTitle();
     m_list->setToolTip(m_app.text(Slot::MirrorListTooltip));
     setStatus(m_app.text(Slot::StatusFirst) + m_app.text(Slot::StatusStartup));
