@@ -45,6 +45,7 @@ inline constexpr int ScanLeftOut = 46;
 inline constexpr int ScanCancelled = 47;
 inline constexpr int NoSuchMirror = 48;
 inline constexpr int ScanFilesFound = 49;
+inline constexpr int InvalidPattern = 50;
 
 inline constexpr int Count = 1001;
 
