@@ -1,10 +1,18 @@
 #include "ui/searchwindow.h"
 
+#include "i18n/textslots.h"
+#include "search/search.h"
+#include "ui/appcontext.h"
+#include "ui/mainwindow.h"
+#include "ui/searchresultsmodel.h"
 #include "ui/twips.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,6 +66,8 @@ SearchWindow::SearchWindow(AppContext &app, QWidget *parent)
     m_command3->setCursor(Qt::ArrowCursor);
     m_command3->raise();
     m_command3->hide();
+    connect(m_command1, &QPushButton::clicked, this, &SearchWindow::search);
+    connect(m_command3, &QPushButton::clicked, this, [this] { m_app.cancelRequested = true; });
 
     placeTwips(label(QStringLiteral("Label1"), QStringLiteral("Sök i:"), m_frame1), 120, 600, 1215,
                225);
@@ -81,8 +91,15 @@ SearchWindow::SearchWindow(AppContext &app, QWidget *parent)
     m_label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     placeTwips(m_label3, 1800, 1080, 1335, 255);
 
-    m_list1 = named(new QListWidget(this), QStringLiteral("List1"));
+    m_results = new SearchResultsModel(this);
+    m_list1 = named(new QListView(this), QStringLiteral("List1"));
+    m_list1->setModel(m_results);
+    // Every row is one line of text: the view need not measure a hundred thousand of them.
+    m_list1->setUniformItemSizes(true);
+    m_list1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
     placeTwips(m_list1, 120, 1320, 7095, 3960);
+    connect(m_list1, &QListView::doubleClicked, this, &SearchWindow::showResult);
 
     placeTwips(label(QStringLiteral("Label4"), QStringLiteral("Label4"), this), 120, 5400, 7095,
                255);
@@ -102,6 +119,101 @@ void SearchWindow::showEvent(QShowEvent *event)
     // A language file may have recaptioned the count label since it was last sized.
     m_label2->adjustSize();
     FormWindow::showEvent(event);
+    m_text1->setFocus();
+}
+
+void SearchWindow::focusInEvent(QFocusEvent *event)
+{
+    FormWindow::focusInEvent(event);
+    m_text1->setFocus();
+}
+
+void SearchWindow::setSearching(bool searching)
+{
+    m_searching = searching;
+    m_command3->setVisible(searching);
+    // Hidden behind the cancel button and disabled, so that Enter cannot start a second search.
+    m_command1->setEnabled(!searching);
+    m_command2->setEnabled(!searching);
+    m_option1->setEnabled(!searching);
+    m_option2->setEnabled(!searching);
+    if (searching)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+// Decided at each header, so a change of the main window's selection during a search applies
+// to the mirrors that follow.
+bool SearchWindow::mirrorInScope(QStringView mirror) const
+{
+    if (m_option1->isChecked())
+        return true;
+    const QListWidget *list = m_app.mainWindow() ? m_app.mainWindow()->mirrorList() : nullptr;
+    if (!list)
+        return false;
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return std::any_of(selected.begin(), selected.end(),
+                       [&](const QListWidgetItem *item) { return item->text() == mirror; });
+}
+
+void SearchWindow::search()
+{
+    if (m_searching || !m_app.databaseOpen())
+        return;
+    // Read once: the main window may close or open another database while this one is read.
+    const QString databasePath = m_app.databasePath;
+    m_app.cancelRequested = false;
+    m_results->clear();
+    setSearching(true);
+    m_text1->setText(wrappedSearchPattern(m_text1->text()));
+    const QString pattern = m_text1->text();
+    QElapsedTimer sincePublished;
+    sincePublished.start();
+
+    const SearchOutcome outcome = runSearch(
+        databasePath, pattern,
+        [&] {
+            if (m_app.cancelRequested)
+                return false;
+            // The list view lays out and paints all its rows again after every insertion, so
+            // what was found so far is shown at most four times a second, and only when it adds
+            // a quarter to what shows: a long search still shows its progress, a short one pays
+            // for one layout at its end.
+            if (sincePublished.hasExpired(250) &&
+                m_results->pending() >= m_results->rowCount() / 4) {
+                m_results->publish();
+                sincePublished.start();
+            }
+            QCoreApplication::processEvents();
+            return true;
+        },
+        [this](QStringView mirror) { return mirrorInScope(mirror); },
+        [this](const SearchHit &hit) { m_results->append(hit.mirrorUtf8, hit.pathUtf8); });
+    m_results->publish();
+
+    setSearching(false);
+    m_label3->setText(QString::number(outcome.found));
+    if (outcome.errorSlot != 0)
+        m_app.showMessage(outcome.errorSlot);
+}
+
+// A result names its mirror before the first "\" of its entry path, which begins with ":".
+void SearchWindow::showResult(const QModelIndex &index)
+{
+    if (!index.isValid() || !m_app.mainWindow())
+        return;
+    const int row = index.row();
+    const QString result = m_results->text(row);
+    const qsizetype backslash = result.indexOf(u'\\');
+    if (backslash < 0) {
+        // The walker never writes such an entry, so there is no node to select: the mirror,
+        // known from the row itself, is shown with nothing selected.
+        m_app.mainWindow()->ShowMirror(m_results->mirrorName(row), QString());
+        return;
+    }
+    const QString name = result.first(std::max<qsizetype>(backslash - 1, 0));
+    m_app.mainWindow()->ShowMirror(name, name + result.sliced(backslash));
 }
 
 void SearchWindow::resizeEvent(QResizeEvent *event)
