@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include "browse/mirrortree.h"
 #include "database/appfolder.h"
 #include "database/databasefile.h"
 #include "database/mirrorremoval.h"
@@ -11,6 +12,7 @@
 #include "ui/dialogs.h"
 #include "ui/formwindow.h"
 #include "ui/languageloader.h"
+#include "ui/mirrortreemodel.h"
 #include "ui/twips.h"
 #include "update/versionnotice.h"
 
@@ -58,6 +60,11 @@ public:
     BusyPointer &operator=(const BusyPointer &) = delete;
 };
 
+MirrorTreeModel *treeModelOf(const QTreeView *tree)
+{
+    return static_cast<MirrorTreeModel *>(tree->model());
+}
+
 } // namespace
 
 MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), m_app(app)
@@ -87,6 +94,7 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), 
     m_tree->setHeaderHidden(true);
     m_tree->setUniformRowHeights(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setModel(new MirrorTreeModel(m_tree));
     m_tree->setMouseTracking(true);
     m_tree->viewport()->setMouseTracking(true);
     m_tree->viewport()->installEventFilter(this);
@@ -220,8 +228,7 @@ void MainWindow::setCaptionForDatabase()
 
 void MainWindow::clearTree()
 {
-    if (QAbstractItemModel *model = m_tree->model())
-        model->removeRows(0, model->rowCount());
+    treeModelOf(m_tree)->clear();
 }
 
 void MainWindow::addMirrorName(const QString &name)
@@ -287,8 +294,38 @@ void MainWindow::OpenDatabase()
 
 void MainWindow::ShowMirror(const QString &name, const QString &selectKey)
 {
-    Q_UNUSED(name);
-    Q_UNUSED(selectKey);
+    if (!m_app.databaseOpen())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    MirrorTreeModel *model = treeModelOf(m_tree);
+    model->clear();
+    {
+        BusyPointer busy;
+        // A file that cannot be read, or stops being readable, shows what was read of it.
+        MirrorTreeOutcome built = buildMirrorTree(m_app.databasePath, name);
+        model->setImages(m_treeImages);
+        model->setTree(std::move(built.tree));
+        // Only the root opens; a mirror of a million files stays quick to show.
+        const QModelIndex root = model->indexOf(MirrorTree::root());
+        if (model->rowCount(root) > 0)
+            m_tree->expand(root);
+        if (!selectKey.isEmpty()) {
+            const QModelIndex selected = model->indexOf(model->tree().find(selectKey));
+            if (selected.isValid()) {
+                for (QModelIndex folder = selected.parent(); folder.isValid();
+                     folder = folder.parent())
+                    m_tree->expand(folder);
+                m_tree->setCurrentIndex(selected);
+                m_tree->scrollTo(selected);
+            }
+            activateWindow();
+            setFocus();
+        }
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    setStatus(m_app.text(Slot::StatusFirst) + m_app.text(Slot::StatusTreeBuilt) +
+              roundedNumberText(seconds, 5) + QStringLiteral(" s"));
 }
 
 void MainWindow::CloseDatabase()
@@ -452,8 +489,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (overList && type == QEvent::MouseButtonDblClick) {
         // A double-click shows the current item's mirror; with no current item nothing happens.
-        if (!m_list->currentItem())
-            return true;
+        if (const QListWidgetItem *current = m_list->currentItem())
+            ShowMirror(current->text(), QString());
+        return true;
     }
     return false;
 }
