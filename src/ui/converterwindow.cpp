@@ -1,14 +1,33 @@
 #include "ui/converterwindow.h"
 
+#include "i18n/textslots.h"
+#include "reports/converter.h"
+#include "ui/appcontext.h"
+#include "ui/dialogs.h"
 #include "ui/twips.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+
 namespace orvane {
 namespace {
+
+const QString kSourceFilter = QStringLiteral("Quazel file|*.bup");
+const QString kTargetFilter = QStringLiteral("Orvane file|*.bup");
+
+struct WaitPointer
+{
+    WaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer &) = delete;
+    WaitPointer &operator=(const WaitPointer &) = delete;
+};
 
 template <class Widget> Widget *named(Widget *widget, const QString &name)
 {
@@ -46,12 +65,14 @@ ConverterWindow::ConverterWindow(AppContext &app, QWidget *parent)
     placeTwips(source.frame, 120, 120, 4695, 615);
     m_text1 = source.text;
     m_command1 = source.button;
+    connect(m_command1, &QPushButton::clicked, this, &ConverterWindow::chooseSource);
 
     const FileRow target = fileRow(QStringLiteral("Frame2"), QStringLiteral("Text2"),
                                    QStringLiteral("Command2"), this);
     placeTwips(target.frame, 120, 840, 4695, 615);
     m_text2 = target.text;
     m_command2 = target.button;
+    connect(m_command2, &QPushButton::clicked, this, &ConverterWindow::chooseTarget);
 
     auto *command4 =
         named(new QPushButton(QStringLiteral("Stäng"), this), QStringLiteral("Command4"));
@@ -79,8 +100,48 @@ ConverterWindow::ConverterWindow(AppContext &app, QWidget *parent)
 
     m_command3 = named(new QPushButton(QStringLiteral("Starta"), this), QStringLiteral("Command3"));
     placeTwips(m_command3, 3720, 1560, 1095, 375);
+    connect(m_command3, &QPushButton::clicked, this, &ConverterWindow::convert);
 
     setInnerSizeTwips(4950, 2220, Border::Fixed);
+}
+
+void ConverterWindow::chooseSource()
+{
+    m_dialogFileName = m_app.dialogs().openFile(m_app.text(Slot::ConvertOpenTitle), kSourceFilter,
+                                                m_dialogFileName);
+    if (!m_dialogFileName.isEmpty())
+        m_text1->setText(m_dialogFileName);
+}
+
+void ConverterWindow::chooseTarget()
+{
+    m_dialogFileName = m_app.dialogs().saveFile(m_app.text(Slot::ConvertSaveTitle), kTargetFilter,
+                                                QStringLiteral("noname"));
+    if (!m_dialogFileName.isEmpty())
+        m_text2->setText(m_dialogFileName);
+}
+
+void ConverterWindow::convert()
+{
+    // Events run once before the copy; a second press then must not start another conversion.
+    if (m_converting)
+        return;
+    m_converting = true;
+    m_app.showMessage(Slot::ConvertNotice);
+    ConvertOutcome outcome;
+    {
+        std::optional<WaitPointer> busy;
+        outcome = convertDatabase(m_text1->text(), m_text2->text(), [&busy] {
+            busy.emplace();
+            QCoreApplication::processEvents();
+        });
+    }
+    m_converting = false;
+    if (!outcome.ok()) {
+        m_app.showMessage(outcome.errorSlot);
+        return;
+    }
+    hide();
 }
 
 } // namespace orvane
