@@ -47,6 +47,17 @@ inline constexpr int NoSuchMirror = 48;
 inline constexpr int ScanFilesFound = 49;
 inline constexpr int InvalidPattern = 50;
 
+// The list maker's failures.
+inline constexpr int ListTemplateUnreadable = 51;
+inline constexpr int ListTemplateNoMarker = 52;
+inline constexpr int ListOutputFailed = 53;
+inline constexpr int ListInvalidFilter = 54;
+inline constexpr int ListDatabaseUnreadable = 55;
+
+// The converter's failures.
+inline constexpr int ConvertSourceUnreadable = 57;
+inline constexpr int ConvertTargetFailed = 58;
+
 inline constexpr int Count = 1001;
 
 } // namespace orvane::Slot
