@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -40,6 +41,34 @@ bool isAscii(const char *p, qsizetype n)
         if (static_cast<unsigned char>(p[i]) >= 0x80)
             return false;
     return true;
+}
+
+// Whether [from, to) holds "ı" or "ſ" in UTF-8: C4 B1 or C5 BF.
+bool holdsDotlessIOrLongS(const char *from, const char *to)
+{
+    const char *p = from;
+#ifdef __SSE2__
+    const __m128i c4 = _mm_set1_epi8(char(0xC4));
+    const __m128i c5 = _mm_set1_epi8(char(0xC5));
+    const __m128i b1 = _mm_set1_epi8(char(0xB1));
+    const __m128i bf = _mm_set1_epi8(char(0xBF));
+    for (; to - p >= 17; p += 16) {
+        const __m128i lead = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+        const __m128i hit =
+            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(lead, c4), _mm_cmpeq_epi8(next, b1)),
+                         _mm_and_si128(_mm_cmpeq_epi8(lead, c5), _mm_cmpeq_epi8(next, bf)));
+        if (_mm_movemask_epi8(hit))
+            return true;
+    }
+#endif
+    for (; to - p >= 2; ++p) {
+        const auto lead = static_cast<unsigned char>(p[0]);
+        const auto next = static_cast<unsigned char>(p[1]);
+        if ((lead == 0xC4 && next == 0xB1) || (lead == 0xC5 && next == 0xBF))
+            return true;
+    }
+    return false;
 }
 
 const char *findByte(const char *from, const char *to, char byte)
@@ -152,22 +181,125 @@ private:
     std::vector<char> m_mask;   // 0x20 where a letter stands, so either case folds onto it
 };
 
+// Every pair of a code point and its upper case where the two differ, by upper case. No code
+// point past plane 1 has a case mapping.
+const std::vector<std::pair<char32_t, char32_t>> &upperCasePairs()
+{
+    static const std::vector<std::pair<char32_t, char32_t>> pairs = [] {
+        std::vector<std::pair<char32_t, char32_t>> found;
+        for (char32_t c = 0x80; c <= 0x1FFFF; ++c)
+            if (const char32_t upper = QChar::toUpper(c); upper != c)
+                found.emplace_back(upper, c);
+        std::sort(found.begin(), found.end());
+        return found;
+    }();
+    return pairs;
+}
+
+// The byte sequences that can stand for one character beyond ASCII once a line is decoded and
+// upper-cased: every spelling, in UTF-8 and in Windows-1252, of every character whose upper case
+// it is. A line holding none of them cannot hold the character.
+class NeedleSet
+{
+public:
+    NeedleSet() = default;
+    explicit NeedleSet(char32_t upper)
+    {
+        std::vector<char32_t> spellings;
+        if (QChar::toUpper(upper) == upper)
+            spellings.push_back(upper);
+        const auto &pairs = upperCasePairs();
+        for (auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(upper, U'\0'));
+             it != pairs.end() && it->first == upper; ++it)
+            spellings.push_back(it->second);
+        const std::array<char16_t, 256> &table = windows1252();
+        for (const char32_t c : spellings) {
+            m_needles.push_back(QString::fromUcs4(&c, 1).toUtf8());
+            for (int byte = 0x80; byte < 0x100; ++byte)
+                if (table[size_t(byte)] == c)
+                    m_needles.push_back(QByteArray(1, char(byte)));
+        }
+        // Beyond a few spellings the scan gains too little to be worth it.
+        if (m_needles.size() > kMaxNeedles)
+            m_needles.clear();
+    }
+
+    bool empty() const { return m_needles.empty(); }
+
+    // The first place in [from, to) where one of the sequences begins, or null.
+    const char *find(const char *from, const char *to) const
+    {
+        const char *p = from;
+#ifdef __SSE2__
+        // The first and the last byte of each sequence are tested at sixteen places at once.
+        qsizetype longest = 0;
+        __m128i firsts[kMaxNeedles];
+        __m128i lasts[kMaxNeedles];
+        const size_t count = m_needles.size();
+        for (size_t i = 0; i < count; ++i) {
+            const QByteArray &needle = m_needles[i];
+            firsts[i] = _mm_set1_epi8(needle.front());
+            lasts[i] = _mm_set1_epi8(needle.back());
+            longest = std::max(longest, needle.size());
+        }
+        for (; to - p >= 16 + longest - 1; p += 16) {
+            __m128i any = _mm_setzero_si128();
+            for (size_t i = 0; i < count; ++i) {
+                const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i last =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m_needles[i].size() - 1));
+                any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(first, firsts[i]),
+                                                      _mm_cmpeq_epi8(last, lasts[i])));
+            }
+            unsigned bits = unsigned(_mm_movemask_epi8(any));
+            while (bits) {
+                const int i = __builtin_ctz(bits);
+                if (startsHere(p + i, to))
+                    return p + i;
+                bits &= bits - 1;
+            }
+        }
+#endif
+        for (; p < to; ++p)
+            if (startsHere(p, to))
+                return p;
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kMaxNeedles = 8;
+
+    bool startsHere(const char *p, const char *to) const
+    {
+        for (const QByteArray &needle : m_needles)
+            if (to - p >= needle.size() &&
+                std::memcmp(p, needle.constData(), size_t(needle.size())) == 0)
+                return true;
+        return false;
+    }
+
+    std::vector<QByteArray> m_needles;
+};
+
 // What a pattern allows the search to skip.
 struct SearchPlan
 {
     enum class Kind {
         All,      // only stars: every entry path matches
-        Contains, // stars, a run of plain ASCII, stars: the run found means a match
+        Contains, // stars, plain characters, stars: a search for the characters will do
         General,
     };
 
     WildcardPattern pattern;
     Kind kind = Kind::General;
-    QString literal; // upper-case ASCII every match holds; empty when there is none
+    QString literal;              // upper-case ASCII every match holds; empty when there is none
+    QString middle;               // Contains: the plain characters, upper-cased
+    bool middleIsLiteral = false; // Contains: the literal found in the bytes means a match
     // Only "ı" and "ſ" outside ASCII upper-case into ASCII ("I" and "S"); without those letters
     // a line whose bytes lack the literal cannot match, whatever its encoding.
     bool literalRulesOutAnyLine = true;
     bool asciiLinesCanMatch = true; // false when every match needs a character beyond ASCII
+    NeedleSet needles;              // for the first such character, when there is one
 };
 
 std::optional<SearchPlan> planFor(const QString &pattern)
@@ -185,6 +317,12 @@ std::optional<SearchPlan> planFor(const QString &pattern)
     qsizetype bestLength = 0;
     for (qsizetype i = 0; i < longest.size();) {
         if (longest[i].unicode() >= 0x80) {
+            if (plan.asciiLinesCanMatch) {
+                const char32_t upper = longest[i].isHighSurrogate() && i + 1 < longest.size()
+                                           ? QChar::surrogateToUcs4(longest[i], longest[i + 1])
+                                           : longest[i].unicode();
+                plan.needles = NeedleSet(upper);
+            }
             plan.asciiLinesCanMatch = false;
             ++i;
             continue;
@@ -211,8 +349,11 @@ std::optional<SearchPlan> planFor(const QString &pattern)
     const bool starred = begin > 0 && end < upper.size();
     if (!upper.isEmpty() && middle.isEmpty()) {
         plan.kind = SearchPlan::Kind::All;
-    } else if (starred && middle == plan.literal) {
+    } else if (starred && !middle.contains(u'?') && !middle.contains(u'*') &&
+               !middle.contains(u'#') && !middle.contains(u'[')) {
         plan.kind = SearchPlan::Kind::Contains;
+        plan.middle = middle.toString();
+        plan.middleIsLiteral = middle == plan.literal;
     }
     return plan;
 }
@@ -237,6 +378,8 @@ private:
     const char *nextAngleLine(const char *pos, const char *e) const;
     bool angleLine(const char *ls, const char *le);
     void scanEntries(const char *a, const char *b);
+    template <class Find, class Visit>
+    void visitHits(const char *a, const char *b, const Find &find, const Visit &visit);
     void testLine(const char *ls, const char *pEnd, const char *le, bool literalSeen);
     QStringView upperOf(const char *p, qsizetype n, bool ascii, bool utf8);
     QByteArrayView utf8Of(const char *p, qsizetype n, bool utf8);
@@ -419,28 +562,55 @@ bool Searcher::angleLine(const char *ls, const char *le)
 // [a, b) holds whole lines of a mirror in scope, none of them beginning with "<".
 void Searcher::scanEntries(const char *a, const char *b)
 {
-    if (m_literal.empty() || !m_plan.literalRulesOutAnyLine) {
-        for (const char *ls = a; ls < b;) {
-            const char *cr = findByte(ls, b, '\r');
-            const char *le = cr ? cr : b;
-            const char *slash = findByte(ls, le, '/');
-            testLine(ls, slash ? slash : le, le, false);
-            ls = le + 1;
-            if (ls < b && *ls == '\n')
-                ++ls;
-        }
+    // Lines without a character beyond ASCII that every match needs cannot match; the bytes
+    // that can spell it are rarer than any ASCII literal.
+    if (!m_plan.needles.empty()) {
+        visitHits(
+            a, b, [&](const char *from) { return m_plan.needles.find(from, b); },
+            [&](const char *ls, const char *hit, const char *pEnd, const char *le) {
+                if (hit < pEnd)
+                    testLine(ls, pEnd, le, false);
+            });
         return;
     }
-    // Lines without the literal cannot match, so only the places where it occurs are visited.
-    const qsizetype k = m_literal.size();
+    // A literal with I or S still rules out every line when no "ı" or "ſ" stands among them;
+    // in Windows-1252 no byte decodes to either.
+    if (!m_literal.empty() && (m_plan.literalRulesOutAnyLine || !holdsDotlessIOrLongS(a, b))) {
+        const qsizetype k = m_literal.size();
+        visitHits(
+            a, b, [&](const char *from) { return m_literal.find(from, b); },
+            [&](const char *ls, const char *hit, const char *pEnd, const char *le) {
+                // The first place in a line is its leftmost: past the "/" means none
+                // inside the entry path.
+                if (hit + k <= pEnd)
+                    testLine(ls, pEnd, le, true);
+            });
+        return;
+    }
+    for (const char *ls = a; ls < b;) {
+        const char *cr = findByte(ls, b, '\r');
+        const char *le = cr ? cr : b;
+        const char *slash = findByte(ls, le, '/');
+        testLine(ls, slash ? slash : le, le, false);
+        ls = le + 1;
+        if (ls < b && *ls == '\n')
+            ++ls;
+    }
+}
+
+// Visits the line of each first place `find` gives in [a, b), once a line: only those lines
+// can match.
+template <class Find, class Visit>
+void Searcher::visitHits(const char *a, const char *b, const Find &find, const Visit &visit)
+{
     for (const char *from = a; from < b;) {
-        const char *hit = m_literal.find(from, b);
+        const char *hit = find(from);
         if (!hit)
             return;
         const void *before = memrchr(from, '\r', size_t(hit - from));
         const char *ls = before ? static_cast<const char *>(before) + 1 : from;
         if (before && *ls == '\n') {
-            if (ls == hit) { // the literal begins with the line feed of a CR LF
+            if (ls == hit) { // the place begins with the line feed of a CR LF
                 from = ls + 1;
                 continue;
             }
@@ -449,10 +619,7 @@ void Searcher::scanEntries(const char *a, const char *b)
         const char *cr = findByte(hit, b, '\r');
         const char *le = cr ? cr : b;
         const char *slash = findByte(ls, le, '/');
-        const char *pEnd = slash ? slash : le;
-        // The first place in the line is the leftmost: past the "/" means none inside the path.
-        if (hit + k <= pEnd)
-            testLine(ls, pEnd, le, true);
+        visit(ls, hit, slash ? slash : le, le);
         from = le + 1;
         if (from < b && *from == '\n')
             ++from;
@@ -475,8 +642,10 @@ void Searcher::testLine(const char *ls, const char *pEnd, const char *le, bool l
     bool match;
     if (m_plan.kind == SearchPlan::Kind::All)
         match = true;
-    else if (m_plan.kind == SearchPlan::Kind::Contains && literalSeen)
+    else if (m_plan.kind == SearchPlan::Kind::Contains && literalSeen && m_plan.middleIsLiteral)
         match = true;
+    else if (m_plan.kind == SearchPlan::Kind::Contains)
+        match = upperOf(ls, n, ascii, utf8).contains(m_plan.middle);
     else
         match = m_plan.pattern.matches(upperOf(ls, n, ascii, utf8));
     if (!match)

@@ -122,6 +122,7 @@ TEST_F(Search, FindsEntriesByTheRules)
                                ":\\\xc3\xa5r\\x.mp3/1\r\n"
                                ":\\\xc5r\\y.txt/2\r\n"
                                ":\\no size\r\n"
+                               ":\\d\xc4\xb1sc.txt/8\r\n"
                                "<half/3\r\n"
                                "</end of file/>\r\n");
     struct Case
@@ -138,11 +139,12 @@ TEST_F(Search, FindsEntriesByTheRules)
          u"**",
          {u"Music:\\Rock\\a.MP3"_qs, u"Music:\\Mp3 files\\b.txt"_qs, u"Music:\\c.wav"_qs,
           u"Disc år:\\år\\x.mp3"_qs, u"Disc år:\\År\\y.txt"_qs, u"Disc år:\\no size"_qs,
-          u"Disc år<half"_qs}},
+          u"Disc år:\\dısc.txt"_qs, u"Disc år<half"_qs}},
         {"å finds Å in UTF-8 and in Windows-1252 lines",
          u"*å*",
          {u"Disc år:\\år\\x.mp3"_qs, u"Disc år:\\År\\y.txt"_qs}},
         {"the size is not part of the entry path", u"*471*", {}},
+        {"dotless i upper-cases to I", u"*disc*", {u"Disc år:\\dısc.txt"_qs}},
         {"a line without a slash is all entry path", u"*size", {u"Disc år:\\no size"_qs}},
         {"a line that begins with < but is no header is an entry", u"<*", {u"Disc år<half"_qs}},
         {"no wildcard is implied", u"mp3", {}},
@@ -289,14 +291,21 @@ TEST_F(Search, Failures)
     EXPECT_EQ(missing.outcome.systemError, ENOENT);
 }
 
-// Only two characters outside ASCII upper-case into ASCII; the byte prefilter trusts that.
-TEST(SearchCase, NoOtherCharacterUpperCasesIntoAscii)
+// The byte prefilters trust two facts of the case mapping: only two characters beyond ASCII
+// upper-case into ASCII, and nothing past plane 1 has an upper case of its own.
+TEST(SearchCase, WhatThePrefiltersTrust)
 {
-    QList<char32_t> found;
-    for (char32_t c = 0x80; c <= 0x10FFFF; ++c)
-        if (QChar::toUpper(c) < 0x80)
-            found.append(c);
-    EXPECT_EQ(found, (QList<char32_t>{0x131, 0x17F}));
+    QList<char32_t> intoAscii;
+    QList<char32_t> pastPlaneOne;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        const char32_t upper = QChar::toUpper(c);
+        if (upper < 0x80)
+            intoAscii.append(c);
+        if (c > 0x1FFFF && upper != c)
+            pastPlaneOne.append(c);
+    }
+    EXPECT_EQ(intoAscii, (QList<char32_t>{0x131, 0x17F}));
+    EXPECT_EQ(pastPlaneOne, QList<char32_t>());
 }
 
 struct CliRun

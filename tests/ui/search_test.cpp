@@ -3,8 +3,10 @@
 #include "i18n/textslots.h"
 #include "testutil.h"
 #include "ui/formwindow.h"
+#include "ui/searchresultsmodel.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -289,6 +291,49 @@ TEST_F(SearchWindowTest, FocusAndSizing)
     EXPECT_EQ(window->width() - (list()->x() + list()->width()), listGap);
     QPushButton *ok = button("Command2");
     EXPECT_LE(std::abs(ok->x() + ok->width() / 2 - window->width() / 2), 1);
+}
+
+TEST(SearchResultsModelTest, PassesTheModelTesterAndKeepsLongRowsWhole)
+{
+    SearchResultsModel model;
+    QStringList warnings;
+    static QStringList *collected = nullptr;
+    collected = &warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                collected->append(text);
+        });
+    // Rows of about 1 KiB, so that some run over the end of a 2 MiB block into the next.
+    const QByteArray path = ":\\" + QByteArray(1000, 'x') + "\xc3\xa5";
+    const int rows = 2200;
+    {
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+        model.append("Music", ":\\a.mp3");
+        model.publish();
+        EXPECT_EQ(model.rowCount(), 1);
+        model.append("Bl\xc3\xa5", ":\\b");
+        model.append("Video", ":\\c");
+        EXPECT_EQ(model.rowCount(), 1); // taken, not shown yet
+        model.publish();
+        model.publish();
+        EXPECT_EQ(model.rowCount(), 3);
+        model.clear();
+        for (int row = 0; row < rows; ++row)
+            model.append("M" + QByteArray::number(row), path);
+        model.publish();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    ASSERT_EQ(model.rowCount(), rows);
+    for (int row = 0; row < rows; ++row) {
+        const QString name = u'M' + QString::number(row);
+        ASSERT_EQ(model.text(row), name + QString::fromUtf8(path)) << row;
+        ASSERT_EQ(model.mirrorName(row), name) << row;
+    }
+    EXPECT_EQ(model.index(0, 0).data().toString(), u"M0"_s + QString::fromUtf8(path));
+    EXPECT_EQ(model.index(rows, 0), QModelIndex());
 }
 
 } // namespace
