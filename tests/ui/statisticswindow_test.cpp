@@ -98,15 +98,18 @@ TEST_F(StatisticsWindowTest, ReportShowsWhileTheCountRunsUnderTheWaitPointer)
 
 TEST_F(StatisticsWindowTest, PressesDuringACount)
 {
-    // Count pressed again while counting: ignored, so at the next pause the first count has
-    // gone on to the format line instead of a second one starting over.
-    QString atSecondPause;
-    atFirstPause([&] {
-        atFirstPause([&] { atSecondPause = report(); });
-        pressCount();
+    // Count pressed again while counting: ignored, so the one count ends with the one report
+    // instead of a second count starting over inside the first.
+    auto *text = control<QPlainTextEdit>(9, "Text1");
+    int emptied = 0;
+    const QMetaObject::Connection watch = QObject::connect(text, &QPlainTextEdit::textChanged, [&] {
+        if (text->toPlainText().isEmpty())
+            ++emptied;
     });
+    atFirstPause([&] { pressCount(); });
     pressCount();
-    EXPECT_EQ(atSecondPause, head() + app->text(Slot::StatsFormatLine) + u'\n');
+    QObject::disconnect(watch);
+    EXPECT_EQ(emptied, 1);
     EXPECT_EQ(report(), fullReport());
 
     // Close while counting: the count stops and the report stays empty.

@@ -3,11 +3,16 @@
 #include "database/appfolder.h"
 #include "ui/formwindow.h"
 
+#include <QSettings>
+
 namespace orvane::test {
 
 void UiTest::SetUp()
 {
     qputenv("XDG_CONFIG_HOME", temp.filePath(QStringLiteral("config")).toLocal8Bit());
+    // QSettings reads the folder once per process; tell it anew so no test sees another's.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       temp.filePath(QStringLiteral("config")));
     // No test reaches out to the network; the version notice tests bring their own server.
     qputenv("ORVANE_VERSION_NOTICE_URL", "");
     setAppFolderForTesting(QStringLiteral(ORVANE_PROGRAM_DIR));
