@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -8,31 +9,15 @@
 
 namespace {
 
-struct CliRun
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList &args, const QString &configHome)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ORVANE_CLI_PATH), args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using orvane::test::CliRun;
 
 class Cli : public ::testing::Test
 {
 protected:
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    CliRun run(const QStringList &args) const
+    orvane::test::CliRun run(const QStringList &args) const
     {
-        return runCli(args, m_dir.filePath(QStringLiteral("config")));
+        return orvane::test::runCli(args, m_dir.filePath(QStringLiteral("config")));
     }
 
     QTemporaryDir m_dir;
@@ -55,7 +40,7 @@ TEST_F(Cli, MirrorsInFileOrderAsUtf8)
 {
     orvane::test::writeFile(path("a.bup"),
                             "/orv11/\r\n<Zed>\r\n:\\a/1\r\n<Bl\xe5>\r\n<>\r\n</end of file/>\r\n");
-    const CliRun result = run({QStringLiteral("mirrors"), path("a.bup")});
+    const orvane::test::CliRun result = run({QStringLiteral("mirrors"), path("a.bup")});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, QByteArray("Zed\nBl\xc3\xa5\n\n"));
 }
@@ -104,7 +89,7 @@ TEST_F(Cli, ScanAndRemove)
     };
     const QByteArray before = orvane::test::readFile(path("db.bup"));
     for (const Case &c : refusals) {
-        const CliRun result = run(c.args);
+        const orvane::test::CliRun result = run(c.args);
         EXPECT_EQ(result.exitCode, 1) << c.name;
         EXPECT_TRUE(result.err.contains(c.message)) << c.name << ": " << result.err.toStdString();
     }
@@ -136,7 +121,7 @@ TEST_F(Cli, RefusalsAndUsage)
         {"missing argument", {QStringLiteral("mirrors")}, 2, "one database file"},
     };
     for (const Case &c : cases) {
-        const CliRun result = run(c.args);
+        const orvane::test::CliRun result = run(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
         EXPECT_TRUE(result.err.contains(c.message)) << c.name << ": " << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty()) << c.name;

@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "reports/converter.h"
 
 #include "database/atomicfile.h"
@@ -17,6 +18,9 @@
 using namespace Qt::StringLiterals;
 
 namespace orvane::test {
+using orvane::test::CliRun;
+using orvane::test::runCli;
+
 namespace {
 
 class ConverterTest : public ::testing::Test
@@ -164,24 +168,6 @@ TEST_F(ConverterTest, FailedWritesLeaveNoPartialTarget)
     EXPECT_EQ(full.systemError, ENOSPC);
     EXPECT_EQ(readFile(path("new.bup")), "keep me");
     EXPECT_EQ(files(), (QStringList{u"new.bup"_s, u"old.bup"_s}));
-}
-
-struct CliRun
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList &args, const QString &configHome)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"XDG_CONFIG_HOME"_s, configHome);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ORVANE_CLI_PATH), args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 TEST_F(ConverterTest, CommandLineConvertsOrRefuses)

@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "reports/listmaker.h"
 
 #include "database/atomicfile.h"
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 namespace orvane::test {
+using orvane::test::CliRun;
+using orvane::test::runCli;
+
 namespace {
 
 // Every item ends in CR LF; these keep the expected texts readable.
@@ -453,22 +457,9 @@ TEST_F(ListMaker, FailuresLeaveNoOutput)
     EXPECT_NE(outcome.systemError, 0);
 }
 
-struct CliRun
-{
-    int exitCode;
-    QByteArray err;
-};
-
 CliRun runCli(const QStringList &args, const QString &configHome)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ORVANE_CLI_PATH), args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), process.readAllStandardError()};
+    return orvane::test::runCli(args, configHome, QStringLiteral("C.UTF-8"));
 }
 
 // The command line runs the same list with the shipped templates.

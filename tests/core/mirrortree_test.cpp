@@ -1,4 +1,5 @@
 #include "browse/mirrortree.h"
+#include "clirun.h"
 #include "testutil.h"
 
 #include <QProcess>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace orvane::test {
+using orvane::test::CliRun;
+using orvane::test::runCli;
+
 namespace {
 
 using Kind = MirrorTree::Kind;
@@ -279,26 +283,13 @@ TEST_F(MirrorTreeTest, LargeMirrorMatchesTheKeyRule)
         EXPECT_EQ(tree.key(tree.find(expected[i])), expected[i]);
 }
 
-struct CliRun
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
 class CliTree : public MirrorTreeTest
 {
 protected:
     CliRun run(const QStringList &args)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ORVANE_CLI_PATH), QStringList{QStringLiteral("tree")} + args);
-        EXPECT_TRUE(process.waitForFinished(30000));
-        return {process.exitCode(), process.readAllStandardOutput(),
-                process.readAllStandardError()};
+        return runCli(QStringList{QStringLiteral("tree")} + args,
+                      m_dir.filePath(QStringLiteral("config")));
     }
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 };

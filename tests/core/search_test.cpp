@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "search/search.h"
 
 #include "database/databaseformat.h"
@@ -17,6 +18,9 @@
 
 using namespace orvane;
 using namespace Qt::StringLiterals;
+
+using orvane::test::CliRun;
+using orvane::test::runCli;
 
 namespace {
 
@@ -308,26 +312,13 @@ TEST(SearchCase, WhatThePrefiltersTrust)
     EXPECT_EQ(pastPlaneOne, QList<char32_t>());
 }
 
-struct CliRun
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
 class SearchCli : public Search
 {
 protected:
     CliRun run(const QStringList &args) const
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ORVANE_CLI_PATH), QStringList{u"search"_qs} + args);
-        EXPECT_TRUE(process.waitForFinished(30000));
-        return {process.exitCode(), process.readAllStandardOutput(),
-                process.readAllStandardError()};
+        return runCli(QStringList{QStringLiteral("search")} + args,
+                      m_dir.filePath(QStringLiteral("config")));
     }
 };
 

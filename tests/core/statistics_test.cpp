@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "reports/statistics.h"
 
 #include "i18n/texts.h"
@@ -14,6 +15,9 @@
 using namespace Qt::StringLiterals;
 
 namespace orvane::test {
+using orvane::test::CliRun;
+using orvane::test::runCli;
+
 namespace {
 
 // Short stand-ins for the language's texts, so a report reads plainly in the expectations.
@@ -259,23 +263,10 @@ TEST_F(StatisticsTest, FailuresAndStops)
     EXPECT_FALSE(stopped.report.contains(u"summary"_s));
 }
 
-struct CliRun
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
+// "." as the decimal separator.
 CliRun runCli(const QStringList &args, const QString &configHome)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"XDG_CONFIG_HOME"_s, configHome);
-    env.insert(u"LC_ALL"_s, u"C"_s); // "." as the decimal separator
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ORVANE_CLI_PATH), args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return orvane::test::runCli(args, configHome, QStringLiteral("C"));
 }
 
 TEST_F(StatisticsTest, CommandLinePrintsTheReportOrRefuses)
