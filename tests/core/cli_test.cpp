@@ -2,7 +2,6 @@
 #include "testutil.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 #include "clirun.h"
 #include "testutil.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

@@ -8,7 +8,6 @@
 #include "i18n/textslots.h"
 #include "testutil.h"
 
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 

@@ -5,7 +5,6 @@
 #include "i18n/textslots.h"
 #include "testutil.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
