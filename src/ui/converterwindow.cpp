@@ -3,6 +3,7 @@
 #include "i18n/textslots.h"
 #include "reports/converter.h"
 #include "ui/appcontext.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/twips.h"
 
@@ -28,12 +29,6 @@ struct WaitPointer
     WaitPointer(const WaitPointer &) = delete;
     WaitPointer &operator=(const WaitPointer &) = delete;
 };
-
-template <class Widget> Widget *named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 // A frame holding one file name and the button that chooses it. The frame's caption is its name.
 struct FileRow

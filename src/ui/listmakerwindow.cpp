@@ -5,6 +5,7 @@
 #include "i18n/textslots.h"
 #include "reports/listmaker.h"
 #include "ui/appcontext.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
 #include "ui/twips.h"
@@ -22,26 +23,6 @@
 #include <algorithm>
 
 namespace orvane {
-namespace {
-
-template <class Widget> Widget *named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-// Labels wrap inside their box and start at its top left.
-QLabel *label(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = named(new QLabel(text, parent), name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-} // namespace
-
 ListMakerWindow::ListMakerWindow(AppContext &app, QWidget *parent)
     : FormWindow(8, QStringLiteral("Form8"), app, parent)
 {

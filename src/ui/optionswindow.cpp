@@ -6,6 +6,7 @@
 #include "i18n/settings.h"
 #include "i18n/textslots.h"
 #include "ui/appcontext.h"
+#include "ui/controls.h"
 #include "ui/languageloader.h"
 #include "ui/mainwindow.h"
 #include "ui/twips.h"
@@ -18,26 +19,6 @@
 #include <QStyle>
 
 namespace orvane {
-namespace {
-
-template <class Widget> Widget *named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-// Labels wrap inside their box and start at its top left.
-QLabel *label(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = named(new QLabel(text, parent), name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-} // namespace
-
 OptionsWindow::OptionsWindow(AppContext &app, QWidget *parent)
     : FormWindow(6, QStringLiteral("Inställningar"), app, parent)
 {

@@ -4,6 +4,7 @@
 #include "scan/drives.h"
 #include "scan/mirrorname.h"
 #include "ui/appcontext.h"
+#include "ui/controls.h"
 #include "ui/mainwindow.h"
 #include "ui/progresswindow.h"
 #include "ui/twips.h"
@@ -19,22 +20,6 @@
 
 namespace orvane {
 namespace {
-
-template <class Widget> Widget *named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-// Labels wrap inside their box and start at its top left.
-QLabel *label(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = named(new QLabel(text, parent), name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
 
 // The drive and name verdicts.
 QLabel *verdict(const QString &name, const QString &text, const QColor &colour, QWidget *parent)

@@ -3,6 +3,7 @@
 #include "i18n/textslots.h"
 #include "search/search.h"
 #include "ui/appcontext.h"
+#include "ui/controls.h"
 #include "ui/mainwindow.h"
 #include "ui/searchresultsmodel.h"
 #include "ui/twips.h"
@@ -27,13 +28,8 @@ constexpr int innerHeight = 6270;
 // Frame1 and List1 end this far before the window's right edge at every width.
 constexpr int rightMargin = 135;
 
-template <class Widget> Widget *named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QLabel *label(const QString &name, const QString &text, QWidget *parent)
+// A label on one line: the search window lays these out by their text.
+QLabel *plainLabel(const QString &name, const QString &text, QWidget *parent)
 {
     auto *label = named(new QLabel(text, parent), name);
     label->setTextFormat(Qt::PlainText);
@@ -69,8 +65,8 @@ SearchWindow::SearchWindow(AppContext &app, QWidget *parent)
     connect(m_command1, &QPushButton::clicked, this, &SearchWindow::search);
     connect(m_command3, &QPushButton::clicked, this, [this] { m_app.cancelRequested = true; });
 
-    placeTwips(label(QStringLiteral("Label1"), QStringLiteral("Sök i:"), m_frame1), 120, 600, 1215,
-               225);
+    placeTwips(plainLabel(QStringLiteral("Label1"), QStringLiteral("Sök i:"), m_frame1), 120, 600,
+               1215, 225);
 
     m_option1 = named(new QRadioButton(QStringLiteral("Alla speglingar"), m_frame1),
                       QStringLiteral("Option1"));
@@ -83,11 +79,11 @@ SearchWindow::SearchWindow(AppContext &app, QWidget *parent)
               QStringLiteral("Option2"));
     placeTwips(m_option2, 2640, 600, 3495, 255);
 
-    m_label2 = label(QStringLiteral("Label2"), QStringLiteral("Antal hittade filer:"), this);
+    m_label2 = plainLabel(QStringLiteral("Label2"), QStringLiteral("Antal hittade filer:"), this);
     placeTwips(m_label2, 120, 1080, 1695, 195);
     m_label2->adjustSize();
 
-    m_label3 = label(QStringLiteral("Label3"), QStringLiteral("0"), this);
+    m_label3 = plainLabel(QStringLiteral("Label3"), QStringLiteral("0"), this);
     m_label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     placeTwips(m_label3, 1800, 1080, 1335, 255);
 
@@ -101,8 +97,8 @@ SearchWindow::SearchWindow(AppContext &app, QWidget *parent)
     placeTwips(m_list1, 120, 1320, 7095, 3960);
     connect(m_list1, &QListView::doubleClicked, this, &SearchWindow::showResult);
 
-    placeTwips(label(QStringLiteral("Label4"), QStringLiteral("Label4"), this), 120, 5400, 7095,
-               255);
+    placeTwips(plainLabel(QStringLiteral("Label4"), QStringLiteral("Label4"), this), 120, 5400,
+               7095, 255);
 
     m_command2 = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("Command2"));
     placeTwips(m_command2, 3120, 5760, 1095, 375);
