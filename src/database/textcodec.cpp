@@ -74,6 +74,17 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
+const std::array<char16_t, 256> &windows1252Table()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[size_t(c)] = (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : char16_t(c);
+        return t;
+    }();
+    return table;
+}
+
 QString decodeWindows1252(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);

@@ -52,22 +52,6 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-// Windows-1252 as the codec decodes it, as a table for decoding into reused buffers.
-const std::array<char16_t, 256> &windows1252()
-{
-    static const std::array<char16_t, 256> table = [] {
-        char bytes[256];
-        for (int i = 0; i < 256; ++i)
-            bytes[i] = char(i);
-        const QString decoded = decodeWindows1252(QByteArrayView(bytes, 256));
-        std::array<char16_t, 256> t{};
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = decoded[i].unicode();
-        return t;
-    }();
-    return table;
-}
-
 // Reads the next code point of valid UTF-8.
 inline char32_t nextUtf8(const unsigned char *u, qsizetype &i)
 {
@@ -986,7 +970,7 @@ QStringView ListWriter::upperPath(QByteArrayView path, bool utf8)
         for (qsizetype i = 0; i < n;)
             put(nextUtf8(u, i));
     } else {
-        const std::array<char16_t, 256> &table = windows1252();
+        const std::array<char16_t, 256> &table = windows1252Table();
         for (qsizetype i = 0; i < n; ++i)
             put(table[u[i]]);
     }
@@ -996,7 +980,7 @@ QStringView ListWriter::upperPath(QByteArrayView path, bool utf8)
 QByteArrayView ListWriter::utf8From1252(QByteArrayView bytes)
 {
     // Windows-1252 decodes into the BMP only: at most three bytes a character.
-    const std::array<char16_t, 256> &table = windows1252();
+    const std::array<char16_t, 256> &table = windows1252Table();
     m_converted.resize(bytes.size() * 3);
     char *d = m_converted.data();
     for (const char c : bytes)

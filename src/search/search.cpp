@@ -76,22 +76,6 @@ const char *findByte(const char *from, const char *to, char byte)
     return static_cast<const char *>(std::memchr(from, byte, size_t(to - from)));
 }
 
-// Windows-1252 as the codec decodes it, for decoding into buffers the search reuses.
-const std::array<char16_t, 256> &windows1252()
-{
-    static const std::array<char16_t, 256> table = [] {
-        char bytes[256];
-        for (int i = 0; i < 256; ++i)
-            bytes[i] = char(i);
-        const QString decoded = decodeWindows1252(QByteArrayView(bytes, 256));
-        std::array<char16_t, 256> t{};
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = decoded[i].unicode();
-        return t;
-    }();
-    return table;
-}
-
 inline char16_t upperAscii(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : char16_t(c);
@@ -212,7 +196,7 @@ public:
         for (auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(upper, U'\0'));
              it != pairs.end() && it->first == upper; ++it)
             spellings.push_back(it->second);
-        const std::array<char16_t, 256> &table = windows1252();
+        const std::array<char16_t, 256> &table = windows1252Table();
         for (const char32_t c : spellings) {
             m_needles.push_back(QString::fromUcs4(&c, 1).toUtf8());
             for (int byte = 0x80; byte < 0x100; ++byte)
@@ -684,7 +668,7 @@ QStringView Searcher::upperOf(const char *p, qsizetype n, bool ascii, bool utf8)
             appendUpper(m_upper, cp);
         }
     } else {
-        const std::array<char16_t, 256> &table = windows1252();
+        const std::array<char16_t, 256> &table = windows1252Table();
         for (qsizetype i = 0; i < n; ++i)
             appendUpper(m_upper, table[u[i]]);
     }
@@ -696,7 +680,7 @@ QByteArrayView Searcher::utf8Of(const char *p, qsizetype n, bool utf8)
     if (utf8)
         return QByteArrayView(p, n);
     // Windows-1252 decodes into the BMP only, so two or three bytes a character.
-    const std::array<char16_t, 256> &table = windows1252();
+    const std::array<char16_t, 256> &table = windows1252Table();
     m_utf8.resize(3 * n);
     char *d = m_utf8.data();
     for (qsizetype i = 0; i < n; ++i) {

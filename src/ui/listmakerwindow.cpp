@@ -129,12 +129,7 @@ bool ListMakerWindow::mirrorInScope(QStringView mirror) const
 {
     if (m_option1->isChecked())
         return true;
-    const QListWidget *list = m_app.mainWindow() ? m_app.mainWindow()->mirrorList() : nullptr;
-    if (!list)
-        return false;
-    const QList<QListWidgetItem *> selected = list->selectedItems();
-    return std::any_of(selected.begin(), selected.end(),
-                       [&](const QListWidgetItem *item) { return item->text() == mirror; });
+    return m_app.mainWindow() && m_app.mainWindow()->mirrorSelected(mirror);
 }
 
 void ListMakerWindow::Run()

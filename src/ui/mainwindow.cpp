@@ -33,6 +33,8 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace orvane {
 namespace {
 
@@ -188,9 +190,11 @@ void MainWindow::startUp()
     // The desktop's icon theme where it has the pictures, Qt's own otherwise.
     const QStyle *style = QApplication::style();
     m_treeImages = {
-        QIcon::fromTheme(QStringLiteral("drive-harddisk"), style->standardIcon(QStyle::SP_DriveHDIcon)),
+        QIcon::fromTheme(QStringLiteral("drive-harddisk"),
+                         style->standardIcon(QStyle::SP_DriveHDIcon)),
         QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon)),
-        QIcon::fromTheme(QStringLiteral("text-x-generic"), style->standardIcon(QStyle::SP_FileIcon))};
+        QIcon::fromTheme(QStringLiteral("text-x-generic"),
+                         style->standardIcon(QStyle::SP_FileIcon))};
     m_app.baseCaption = windowTitle();
     m_list->setToolTip(m_app.text(Slot::MirrorListTooltip));
     setStatus(m_app.text(Slot::StatusFirst) + m_app.text(Slot::StatusStartup));
@@ -229,6 +233,13 @@ void MainWindow::setCaptionForDatabase()
 void MainWindow::clearTree()
 {
     treeModelOf(m_tree)->clear();
+}
+
+bool MainWindow::mirrorSelected(QStringView name) const
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    return std::any_of(selected.begin(), selected.end(),
+                       [name](const QListWidgetItem *item) { return item->text() == name; });
 }
 
 void MainWindow::addMirrorName(const QString &name)

@@ -40,6 +40,9 @@ public:
     void ShowMirror(const QString &name, const QString &selectKey);
 
     QListWidget *mirrorList() const { return m_list; }
+    // Whether an item of the mirror list with exactly this text is selected; search and list
+    // runs ask at every header.
+    bool mirrorSelected(QStringView name) const;
     QTreeView *tree() const { return m_tree; }
     void setStatus(const QString &text);
     // Node pictures: 0 mirror, 1 folder, 2 file.

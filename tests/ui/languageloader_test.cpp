@@ -80,7 +80,7 @@ protected:
 // every control a language file names exists.
 TEST_F(LanguageLoader, ShippedLanguagesCaptionEveryWindowAndControl)
 {
-    for (const QString language : {QStringLiteral("English"), QStringLiteral("Svenska")}) {
+    for (const QString &language : {QStringLiteral("English"), QStringLiteral("Svenska")}) {
         storeLanguage(language);
         dialogs.messages.clear();
         startProgram();
