@@ -54,6 +54,8 @@ rewriteDatabase(const QString &databasePath,
                 const std::function<bool(LineReader &backup, LineWriter &out)> &produce)
 {
     RewriteOutcome outcome;
+    // Unfinished backup copies of a rewrite that was killed while copying are of no use.
+    removeStaleTemporaries(scratchFolder(), QString());
     const QString backupPath = scratchFolder() + backupCopyName(secondsSinceMidnight());
     // The database itself is replaced atomically, so the copy is a second safety net and need
     // not wait for the disk.

@@ -428,7 +428,9 @@ TEST(DirWalker, StopsWhenTheListingCannotBeWritten)
             return -1;
         },
         [](int fd) { return ::fsync(fd); },
-        [](const char *from, const char *to) { return ::rename(from, to); },
+        [](const char *from, const char *to, unsigned flags) {
+            return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+        },
     };
     QTemporaryDir scratch;
     AtomicFile listing(scratch.filePath(QStringLiteral("listing")));

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 using namespace orvane;
@@ -107,7 +109,9 @@ TEST_F(Removal, FailedRewriteLeavesTheDatabaseUntouched)
             }
             return ::fsync(fd);
         },
-        [](const char *from, const char *to) { return ::rename(from, to); },
+        [](const char *from, const char *to, unsigned flags) {
+            return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+        },
     };
     const QByteArray db = "/orv11/\r\n<A>\r\n:\\a/1\r\n<B>\r\n:\\b/2\r\n</end of file/>\r\n";
     for (int mode : {1, 2}) {
