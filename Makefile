@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test bench package clean
+.PHONY: all setup configure build run test crash-test bench package clean
 
 all: build
 
@@ -21,6 +21,10 @@ run: build
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+
+# 300 kills at random moments of a scan and a removal (the test suite runs 30).
+crash-test: build
+	@sh tests/crash/crash_test.sh $(BUILD)/orvane-cli $(BUILD)/bench/orvane-makedb $(BUILD)/bench/orvane-maketree 300
 
 bench: build
 	@sh tools/setup-deps --bench

@@ -5,6 +5,8 @@
 #include "i18n/settings.h"
 #include "i18n/texts.h"
 
+#include <QDir>
+
 #include <cstring>
 
 namespace orvane::cli {
@@ -31,7 +33,13 @@ const Texts &texts()
 
 int fail(int slot, const QString &path, int systemError)
 {
-    QString line = QStringLiteral("orvane-cli: ") + texts().text(slot);
+    QString text = texts().text(slot);
+    // Without a readable language file there is no text; the number still tells what happened.
+    if (text.isEmpty())
+        text = QStringLiteral("message %1 (no language file in %2)")
+                   .arg(slot)
+                   .arg(QDir::toNativeSeparators(dataPath(QStringLiteral("language"))));
+    QString line = QStringLiteral("orvane-cli: ") + text;
     if (!path.isEmpty())
         line +=
             QStringLiteral(" (") + path +
