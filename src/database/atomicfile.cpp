@@ -53,6 +53,7 @@ bool createLocked(const QByteArray &name, int *fd, int *lockFd)
         st.st_nlink > 0)
         return true;
     const int error = *lockFd < 0 ? errno : EEXIST;
+    ::unlink(name.constData());
     ::close(*fd);
     if (*lockFd >= 0)
         ::close(*lockFd);
