@@ -26,6 +26,8 @@ test: build
 # folder of its own; any report ends the process with an error and so fails its test. The same
 # options hold while building, because test discovery runs the test programs. Leaks inside
 # third-party libraries that are not built with the sanitizer are listed in tests/sanitize/lsan.supp.
+# The install test (label slow) is left out: it runs the installed orvane-cli under strace, and
+# LeakSanitizer cannot work in a traced process; it checks the installed files, not memory.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 SANITIZE_ENV = QT_QPA_PLATFORM=offscreen \
@@ -39,7 +41,7 @@ test-sanitize: setup
 		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" \
 		-DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE_FLAGS)" $(CMAKE_FLAGS) >/dev/null
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j2
-	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j2
+	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j2 -LE slow
 
 bench: build
 	@sh tools/setup-deps --bench
