@@ -2,10 +2,9 @@
 
 #include "database/databaseformat.h"
 #include "database/numbertext.h"
+#include "database/readablefile.h"
 #include "i18n/texts.h"
 #include "i18n/textslots.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -241,11 +240,7 @@ struct ReadBuffer
 
 void Counter::run(const QString &path, const StatisticsOptions &options)
 {
-    const QByteArray name = QFile::encodeName(path);
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openForReading(path);
     if (fd < 0) {
         m_out.errorSlot = Slot::ReadFailed;
         m_out.systemError = errno;
