@@ -283,9 +283,15 @@ void Counter::run(const QString &path, const StatisticsOptions &options)
                 start = 1;
             skipLineFeed = false;
         }
+        const void *lastCr = memrchr(base + start, '\r', size_t(end - start));
+        // What follows the last CR is one line, unfinished or the last: it too has the limit.
+        if (end - (lastCr ? static_cast<const char *>(lastCr) - base + 1 : start) >
+            kMaxLineLength) {
+            m_out.errorSlot = Slot::ReadFailed;
+            break;
+        }
         qsizetype chunkEnd = end;
         if (!atEnd) {
-            const void *lastCr = memrchr(base + start, '\r', size_t(end - start));
             if (!lastCr) {
                 // Not one whole line yet: read on behind it.
                 std::memmove(base, base + start, size_t(end - start));

@@ -430,9 +430,15 @@ SearchOutcome Searcher::run(const QString &path, const SearchOptions &options)
                 start = 1;
             skipLineFeed = false;
         }
+        const void *lastCr = memrchr(base + start, '\r', size_t(end - start));
+        // What follows the last CR is one line, unfinished or the last: it too has the limit.
+        if (end - (lastCr ? static_cast<const char *>(lastCr) - base + 1 : start) >
+            kMaxLineLength) {
+            outcome.errorSlot = Slot::ReadFailed;
+            break;
+        }
         qsizetype chunkEnd = end;
         if (!atEnd) {
-            const void *lastCr = memrchr(base + start, '\r', size_t(end - start));
             if (!lastCr) {
                 // Not one whole line yet: read on behind it.
                 std::memmove(base, base + start, size_t(end - start));
