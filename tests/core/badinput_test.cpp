@@ -101,17 +101,21 @@ constexpr int kLanguageNotRead = -1;
 class BadInput : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    // A header, then one line of 100 MB that never ends: more than a line may hold. Made once,
+    // by the first test that asks for it.
+    static QString longLine()
     {
+        if (s_shared)
+            return s_longLine;
         s_shared = new QTemporaryDir;
-        // A header, then one line of 100 MB that never ends: more than a line may hold.
         s_longLine = s_shared->filePath(u"long.bup"_s);
         QFile file(s_longLine);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("/orv11/\r\n<M>\r\n");
         const QByteArray block(1 << 20, 'a');
         for (int i = 0; i < 100; ++i)
-            ASSERT_EQ(file.write(block), block.size());
+            EXPECT_EQ(file.write(block), block.size());
+        return s_longLine;
     }
     static void TearDownTestSuite()
     {
@@ -142,11 +146,13 @@ protected:
             if (file.contains(u".orvane-"_s) || file.startsWith(path("program")))
                 found.append(file);
         }
-        QDirIterator shared(s_shared->path(), QDir::Files | QDir::Hidden | QDir::System);
-        while (shared.hasNext()) {
-            const QString file = shared.next();
-            if (file.contains(u".orvane-"_s))
-                found.append(file);
+        if (s_shared) {
+            QDirIterator shared(s_shared->path(), QDir::Files | QDir::Hidden | QDir::System);
+            while (shared.hasNext()) {
+                const QString file = shared.next();
+                if (file.contains(u".orvane-"_s))
+                    found.append(file);
+            }
         }
         return found;
     }
@@ -286,7 +292,6 @@ const QByteArray kNotUtf8("/orv11/\r\n<M>\r\n:\\\x80\xbf/1\r\n:\\\xc0\xaf/2\r\n"
 
 TEST_F(BadInput, EveryReaderGivesAMessageOrADefinedResult)
 {
-    ASSERT_FALSE(HasFatalFailure());
     QFile::copy(u"/bin/true"_s, path("elf.bup"));
     writeFile(path("random.bup"), randomBytes(64 << 10));
     writeFile(path("nul.bup"), kNulLines);
@@ -324,14 +329,14 @@ TEST_F(BadInput, EveryReaderGivesAMessageOrADefinedResult)
         {"a FIFO", fifo(), {kNad, kNad, kNad, kNad, kNad, 0, kRewrite, kRewrite, 0}},
         // The mirror names are found without reading the long line, and the tree ends before it.
         {"a line of 100 MB",
-         s_longLine,
+         longLine(),
          {0, 0, kRead, kRead, kListRead, Slot::ConvertAlreadyCurrent, kRewrite, kRewrite,
           kNotRead}},
     };
     const std::vector<Reader> all = readers();
     for (const Case &c : cases) {
         // Reading a FIFO would wait for a writer.
-        const bool small = c.file != s_longLine && QFileInfo(c.file).isFile();
+        const bool small = c.file != longLine() && QFileInfo(c.file).isFile();
         const QByteArray original = small ? readFile(c.file) : QByteArray();
         for (std::size_t r = 0; r < all.size(); ++r) {
             const Reader &reader = all[r];
@@ -382,7 +387,6 @@ TEST_F(BadInput, OddBytesAreReadAsCharacters)
 // Every command of orvane-cli on the same files: exit code 1 with a message, or a result.
 TEST_F(BadInput, CommandLine)
 {
-    ASSERT_FALSE(HasFatalFailure());
     QFile::copy(u"/bin/true"_s, path("elf.bup"));
     writeFile(path("random.bup"), randomBytes(64 << 10));
     writeFile(path("nul.bup"), kNulLines);
@@ -433,13 +437,13 @@ TEST_F(BadInput, CommandLine)
          {notADatabase, notADatabase, notADatabase, notADatabase, notADatabase, nullptr,
           notADatabase, notADatabase}},
         {"a line of 100 MB",
-         s_longLine,
+         longLine(),
          {nullptr, nullptr, unreadable, unreadable, unreadable, "already", "could not be rewritten",
           "could not be rewritten"}},
     };
     for (const Case &c : cases) {
         // Reading a FIFO would wait for a writer.
-        const bool small = c.file != s_longLine && QFileInfo(c.file).isFile();
+        const bool small = c.file != longLine() && QFileInfo(c.file).isFile();
         const QByteArray original = small ? readFile(c.file) : QByteArray();
         const std::vector<QStringList> runs = commands(c.file);
         for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -461,6 +465,13 @@ TEST_F(BadInput, CommandLine)
             QFile::remove(converted);
         }
     }
+
+    // "new" replaces any file of that name, but never a folder.
+    const CliRun made = cli({u"new"_s, path("folder.bup")});
+    EXPECT_EQ(made.exitCode, 1);
+    EXPECT_TRUE(made.err.contains("could not be written")) << made.err.data();
+    EXPECT_TRUE(QFileInfo(path("folder.bup")).isDir());
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 // A language file with a line of every kind that is not an entry: only the entries with a
