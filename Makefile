@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test crash-test bench package clean
+.PHONY: all setup configure build run test test-sanitize crash-test bench package clean
 
 all: build
 
@@ -25,6 +25,27 @@ test: build
 # 300 kills at random moments of a scan and a removal (the test suite runs 30).
 crash-test: build
 	@sh tests/crash/crash_test.sh $(BUILD)/orvane-cli $(BUILD)/bench/orvane-makedb $(BUILD)/bench/orvane-maketree 300
+
+# Every target, tests included, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# folder of its own; any report ends the process with an error and so fails its test. The same
+# options hold while building, because test discovery runs the test programs. Leaks inside
+# third-party libraries that are not built with the sanitizer are listed in tests/sanitize/lsan.supp.
+# The install test (label slow) is left out: it runs the installed orvane-cli under strace, and
+# LeakSanitizer cannot work in a traced process; it checks the installed files, not memory.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+SANITIZE_ENV = QT_QPA_PLATFORM=offscreen \
+	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:print_stacktrace=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+
+test-sanitize: setup
+	@CXX=g++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" \
+		-DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE_FLAGS)" $(CMAKE_FLAGS) >/dev/null
+	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j2
+	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j2 -LE slow
 
 bench: build
 	@sh tools/setup-deps --bench

@@ -1,6 +1,6 @@
 #include "database/linereader.h"
 
-#include <QFile>
+#include "database/readablefile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,10 +27,7 @@ bool LineReader::open(const QString &path)
     m_eof = m_pendingCr = m_midLine = false;
     m_failure = Failure::None;
     m_errno = 0;
-    const QByteArray name = QFile::encodeName(path);
-    do {
-        m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    } while (m_fd < 0 && errno == EINTR);
+    m_fd = openForReading(path);
     if (m_fd < 0) {
         fail(Failure::CannotOpen, errno);
         return false;

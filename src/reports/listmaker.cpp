@@ -5,6 +5,7 @@
 #include "database/databaseformat.h"
 #include "database/linereader.h"
 #include "database/numbertext.h"
+#include "database/readablefile.h"
 #include "database/textcase.h"
 #include "database/textcodec.h"
 #include "database/wildcard.h"
@@ -331,11 +332,7 @@ struct FileRead
 FileRead readWhole(const QString &path)
 {
     FileRead read;
-    const QByteArray name = QFile::encodeName(path);
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openForReading(path);
     if (fd < 0) {
         read.systemError = errno;
         return read;

@@ -2,10 +2,9 @@
 
 #include "database/databaseformat.h"
 #include "database/numbertext.h"
+#include "database/readablefile.h"
 #include "i18n/texts.h"
 #include "i18n/textslots.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -241,11 +240,7 @@ struct ReadBuffer
 
 void Counter::run(const QString &path, const StatisticsOptions &options)
 {
-    const QByteArray name = QFile::encodeName(path);
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openForReading(path);
     if (fd < 0) {
         m_out.errorSlot = Slot::ReadFailed;
         m_out.systemError = errno;
@@ -288,9 +283,15 @@ void Counter::run(const QString &path, const StatisticsOptions &options)
                 start = 1;
             skipLineFeed = false;
         }
+        const void *lastCr = memrchr(base + start, '\r', size_t(end - start));
+        // What follows the last CR is one line, unfinished or the last: it too has the limit.
+        if (end - (lastCr ? static_cast<const char *>(lastCr) - base + 1 : start) >
+            kMaxLineLength) {
+            m_out.errorSlot = Slot::ReadFailed;
+            break;
+        }
         qsizetype chunkEnd = end;
         if (!atEnd) {
-            const void *lastCr = memrchr(base + start, '\r', size_t(end - start));
             if (!lastCr) {
                 // Not one whole line yet: read on behind it.
                 std::memmove(base, base + start, size_t(end - start));

@@ -1,12 +1,11 @@
 #include "search/search.h"
 
 #include "database/databaseformat.h"
+#include "database/readablefile.h"
 #include "database/textcase.h"
 #include "database/textcodec.h"
 #include "database/wildcard.h"
 #include "i18n/textslots.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -386,11 +385,7 @@ private:
 SearchOutcome Searcher::run(const QString &path, const SearchOptions &options)
 {
     SearchOutcome outcome;
-    const QByteArray name = QFile::encodeName(path);
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openForReading(path);
     if (fd < 0) {
         outcome.errorSlot = Slot::ReadFailed;
         outcome.systemError = errno;
@@ -435,9 +430,15 @@ SearchOutcome Searcher::run(const QString &path, const SearchOptions &options)
                 start = 1;
             skipLineFeed = false;
         }
+        const void *lastCr = memrchr(base + start, '\r', size_t(end - start));
+        // What follows the last CR is one line, unfinished or the last: it too has the limit.
+        if (end - (lastCr ? static_cast<const char *>(lastCr) - base + 1 : start) >
+            kMaxLineLength) {
+            outcome.errorSlot = Slot::ReadFailed;
+            break;
+        }
         qsizetype chunkEnd = end;
         if (!atEnd) {
-            const void *lastCr = memrchr(base + start, '\r', size_t(end - start));
             if (!lastCr) {
                 // Not one whole line yet: read on behind it.
                 std::memmove(base, base + start, size_t(end - start));
