@@ -228,11 +228,14 @@ bool AtomicFile::putInPlace()
     }
     struct stat st;
     const bool replacing = ::lstat(target.constData(), &st) == 0;
-    bool swapped = replacing && fileOps().rename(temp, target.constData(), RENAME_EXCHANGE) == 0;
+    // Only a file is swapped: a folder must refuse the rename, not trade places with the file.
+    const bool swapped = replacing && S_ISREG(st.st_mode) &&
+                         fileOps().rename(temp, target.constData(), RENAME_EXCHANGE) == 0;
     // Some file systems cannot swap two names; a plain rename cannot be taken back.
     const bool canTakeBack = swapped || !replacing;
     if (!swapped) {
-        if (replacing && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        if (replacing && S_ISREG(st.st_mode) && errno != EINVAL && errno != ENOSYS &&
+            errno != EOPNOTSUPP)
             return failWith(errno);
         if (fileOps().rename(temp, target.constData(), 0) != 0)
             return failWith(errno);

@@ -667,7 +667,9 @@ TEST_F(BadInput, DatabaseDeletedOrReplacedWhileRead)
             return ::write(fd, data, size);
         },
         [](int fd) { return ::fsync(fd); },
-        [](const char *from, const char *to) { return ::rename(from, to); },
+        [](const char *from, const char *to, unsigned flags) {
+            return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+        },
     };
     const QByteArray other = "/orv11/\r\n<Other>\r\n</end of file/>\r\n";
     struct Case
