@@ -34,9 +34,15 @@ const Texts &texts()
 int fail(int slot, const QString &path, int systemError)
 {
     QString text = texts().text(slot);
-    // Without a readable language file there is no text; the number still tells what happened.
+    // A language file that lacks the message (or was read without a single usable line) leaves
+    // it to English; without any language file the number still tells what happened.
+    if (text.isEmpty()) {
+        Texts english;
+        loadTexts(dataPath(QStringLiteral("language/English.lng")), english);
+        text = english.text(slot);
+    }
     if (text.isEmpty())
-        text = QStringLiteral("message %1 (no language file in %2)")
+        text = QStringLiteral("message %1 (no text for it in the language files in %2)")
                    .arg(slot)
                    .arg(QDir::toNativeSeparators(dataPath(QStringLiteral("language"))));
     QString line = QStringLiteral("orvane-cli: ") + text;

@@ -35,6 +35,34 @@ TEST_F(Cli, NewThenMirrors)
     EXPECT_EQ(empty.out, QByteArray());
 }
 
+// The chosen language file may lack a message, or be read without a single usable line (lone
+// LF line ends make it one long line); English fills in, and with no language file at all the
+// message still names its number.
+TEST_F(Cli, MessagesFallBackToEnglishThenToTheirNumber)
+{
+    const QString program = m_dir.filePath(QStringLiteral("program/orvane-cli"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("program/language"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("config/orvane"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_CLI_PATH), program));
+    orvane::test::writeFile(path("program/language/Broken.lng"), "[Texts]\n1=Eins\n48=Nein\n");
+    orvane::test::writeFile(path("config/orvane/orvane.ini"), "[settings]\nlng=Broken\n");
+    const QStringList args = {QStringLiteral("remove"), path("a.bup"), QStringLiteral("X")};
+    orvane::test::writeFile(path("a.bup"), "/orv11/\r\n</end of file/>\r\n");
+
+    const CliRun bare = orvane::test::runCli(args, path("config"), {}, program);
+    EXPECT_EQ(bare.exitCode, 1);
+    EXPECT_TRUE(
+        bare.err.startsWith("orvane-cli: message 48 (no text for it in the language files in "))
+        << bare.err.data();
+
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_DATA_DIR "/language/English.lng"),
+                            path("program/language/English.lng")));
+    const CliRun english = orvane::test::runCli(args, path("config"), {}, program);
+    EXPECT_EQ(english.exitCode, 1);
+    EXPECT_FALSE(english.err.contains("message 48")) << english.err.data();
+    EXPECT_FALSE(english.err.startsWith("orvane-cli:  ")) << english.err.data();
+}
+
 TEST_F(Cli, MirrorsInFileOrderAsUtf8)
 {
     orvane::test::writeFile(path("a.bup"),

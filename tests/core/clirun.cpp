@@ -6,7 +6,8 @@
 
 namespace orvane::test {
 
-CliRun runCli(const QStringList &args, const QString &configHome, const QString &locale)
+CliRun runCli(const QStringList &args, const QString &configHome, const QString &locale,
+              const QString &program)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -14,7 +15,7 @@ CliRun runCli(const QStringList &args, const QString &configHome, const QString 
     if (!locale.isEmpty())
         env.insert(QStringLiteral("LC_ALL"), locale);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ORVANE_CLI_PATH), args);
+    process.start(program.isEmpty() ? QStringLiteral(ORVANE_CLI_PATH) : program, args);
     EXPECT_TRUE(process.waitForFinished(30000));
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
