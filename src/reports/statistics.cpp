@@ -1,18 +1,16 @@
 #include "reports/statistics.h"
 
+#include "database/chunkreader.h"
 #include "database/databaseformat.h"
 #include "database/numbertext.h"
-#include "database/readablefile.h"
 #include "i18n/texts.h"
 #include "i18n/textslots.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <unistd.h>
 
 #ifdef __SSE2__
 #include <immintrin.h>
@@ -21,19 +19,9 @@
 namespace orvane {
 namespace {
 
-// A longer line than this is taken for a damaged file rather than read into memory whole.
-constexpr qsizetype kMaxLineLength = qsizetype(64) << 20;
 constexpr qint64 kLargestSize = std::numeric_limits<qint64>::max();
-// Readable bytes before and after the data, so that whole words can be loaded at either edge.
-constexpr qsizetype kPad = 64;
 const QLatin1StringView kLineEnd("\r\n");
 const QLatin1StringView kRule("_________________");
-
-const char *findByte(const char *from, const char *to, char byte)
-{
-    const void *hit = std::memchr(from, byte, size_t(to - from));
-    return hit ? static_cast<const char *>(hit) : to;
-}
 
 // Where "/" and CR stand among 64 bytes, one bit per byte. A line needs only these two: its end
 // and its first "/".
@@ -224,101 +212,35 @@ private:
     bool m_wideInstructions = true;
 };
 
-// The data lives between kPad bytes on either side, so that word loads past its edges stay in
-// the allocation. It is zeroed once: no load ever sees an undefined byte.
-struct ReadBuffer
-{
-    explicit ReadBuffer(qsizetype size)
-        : capacity(size), memory(std::make_unique<char[]>(size_t(size + 2 * kPad)))
-    {
-    }
-    char *data() const { return memory.get() + kPad; }
-
-    qsizetype capacity;
-    std::unique_ptr<char[]> memory;
-};
-
 void Counter::run(const QString &path, const StatisticsOptions &options)
 {
-    const int fd = openForReading(path);
-    if (fd < 0) {
+    ChunkReader reader(options.blockSize);
+    if (!reader.open(path)) {
         m_out.errorSlot = Slot::ReadFailed;
-        m_out.systemError = errno;
+        m_out.systemError = reader.systemError();
         return;
     }
-#ifdef POSIX_FADV_SEQUENTIAL
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-    const qsizetype block = std::max<qsizetype>(options.blockSize, 16);
-    ReadBuffer buffer(2 * block);
-    qsizetype kept = 0;
-    bool skipLineFeed = false; // the last line seen ended in a CR at the end of the data
     bool firstLineChecked = !options.requireFormatLine;
     m_wideInstructions = options.wideInstructions;
-
     for (;;) {
-        if (buffer.capacity - kept < block) {
-            if (kept > kMaxLineLength) {
-                m_out.errorSlot = Slot::ReadFailed;
-                break;
-            }
-            ReadBuffer bigger(std::max(buffer.capacity * 2, kept + block));
-            std::memcpy(bigger.data(), buffer.data(), size_t(kept));
-            buffer = std::move(bigger);
-        }
-        char *base = buffer.data();
-        const ssize_t got = ::read(fd, base + kept, size_t(buffer.capacity - kept));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const char *begin = nullptr;
+        const char *end = nullptr;
+        const ChunkReader::Result result = reader.next(begin, end);
+        if (result == ChunkReader::Result::Failed) {
             m_out.errorSlot = Slot::ReadFailed;
-            m_out.systemError = errno;
-            break;
-        }
-        const bool atEnd = got == 0;
-        const qsizetype end = kept + got;
-        qsizetype start = 0;
-        if (skipLineFeed && end > 0) {
-            if (base[0] == '\n')
-                start = 1;
-            skipLineFeed = false;
-        }
-        const void *lastCr = memrchr(base + start, '\r', size_t(end - start));
-        // What follows the last CR is one line, unfinished or the last: it too has the limit.
-        if (end - (lastCr ? static_cast<const char *>(lastCr) - base + 1 : start) >
-            kMaxLineLength) {
-            m_out.errorSlot = Slot::ReadFailed;
-            break;
-        }
-        qsizetype chunkEnd = end;
-        if (!atEnd) {
-            if (!lastCr) {
-                // Not one whole line yet: read on behind it.
-                std::memmove(base, base + start, size_t(end - start));
-                kept = end - start;
-                continue;
-            }
-            chunkEnd = static_cast<const char *>(lastCr) - base + 1;
+            m_out.systemError = reader.systemError();
+            return;
         }
         if (!firstLineChecked) {
             firstLineChecked = true;
-            const char *lineEnd = findByte(base + start, base + chunkEnd, '\r');
-            if (QByteArrayView(base + start, lineEnd) != QByteArrayView(kFormatLine)) {
+            if (!ChunkReader::startsWithFormatLine(begin, end)) {
                 m_out.errorSlot = Slot::NotADatabase; // an empty file among them
-                break;
+                return;
             }
         }
-        if (!processChunk(base + start, base + chunkEnd) || atEnd)
-            break;
-        qsizetype rest = chunkEnd;
-        if (rest < end && base[rest] == '\n')
-            ++rest;
-        else if (rest == end)
-            skipLineFeed = true;
-        kept = end - rest;
-        std::memmove(base, base + rest, size_t(kept));
+        if (!processChunk(begin, end) || result == ChunkReader::Result::Last)
+            return;
     }
-    ::close(fd);
 }
 
 bool Counter::processChunk(const char *s, const char *e)

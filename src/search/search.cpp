@@ -1,7 +1,7 @@
 #include "search/search.h"
 
+#include "database/chunkreader.h"
 #include "database/databaseformat.h"
-#include "database/readablefile.h"
 #include "database/textcase.h"
 #include "database/textcodec.h"
 #include "database/wildcard.h"
@@ -11,10 +11,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 #ifdef __SSE2__
@@ -23,9 +21,6 @@
 
 namespace orvane {
 namespace {
-
-// A longer line than this is taken for a damaged file rather than read into memory whole.
-constexpr qsizetype kMaxLineLength = qsizetype(64) << 20;
 
 bool isAscii(const char *p, qsizetype n)
 {
@@ -385,92 +380,32 @@ private:
 SearchOutcome Searcher::run(const QString &path, const SearchOptions &options)
 {
     SearchOutcome outcome;
-    const int fd = openForReading(path);
-    if (fd < 0) {
+    ChunkReader reader(options.blockSize);
+    if (!reader.open(path)) {
         outcome.errorSlot = Slot::ReadFailed;
-        outcome.systemError = errno;
+        outcome.systemError = reader.systemError();
         return outcome;
     }
-#ifdef POSIX_FADV_SEQUENTIAL
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-    const qsizetype block = std::max<qsizetype>(options.blockSize, 16);
-    qsizetype capacity = block;
-    std::unique_ptr<char[]> buffer(new char[size_t(capacity)]); // read() fills it
-    qsizetype kept = 0;
-    bool skipLineFeed = false; // the last line seen ended in a CR at the end of the data
     bool firstLineChecked = !options.requireFormatLine;
-
     for (;;) {
-        if (capacity - kept < block / 2) {
-            if (kept > kMaxLineLength) {
-                outcome.errorSlot = Slot::ReadFailed;
-                break;
-            }
-            const qsizetype grown = std::max(capacity * 2, kept + block);
-            std::unique_ptr<char[]> bigger(new char[size_t(grown)]);
-            std::memcpy(bigger.get(), buffer.get(), size_t(kept));
-            buffer = std::move(bigger);
-            capacity = grown;
-        }
-        char *base = buffer.get();
-        const ssize_t got = ::read(fd, base + kept, size_t(capacity - kept));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const char *begin = nullptr;
+        const char *end = nullptr;
+        const ChunkReader::Result result = reader.next(begin, end);
+        if (result == ChunkReader::Result::Failed) {
             outcome.errorSlot = Slot::ReadFailed;
-            outcome.systemError = errno;
+            outcome.systemError = reader.systemError();
             break;
-        }
-        const bool atEnd = got == 0;
-        const qsizetype end = kept + got;
-        qsizetype start = 0;
-        if (skipLineFeed && end > 0) {
-            if (base[0] == '\n')
-                start = 1;
-            skipLineFeed = false;
-        }
-        const void *lastCr = memrchr(base + start, '\r', size_t(end - start));
-        // What follows the last CR is one line, unfinished or the last: it too has the limit.
-        if (end - (lastCr ? static_cast<const char *>(lastCr) - base + 1 : start) >
-            kMaxLineLength) {
-            outcome.errorSlot = Slot::ReadFailed;
-            break;
-        }
-        qsizetype chunkEnd = end;
-        if (!atEnd) {
-            if (!lastCr) {
-                // Not one whole line yet: read on behind it.
-                std::memmove(base, base + start, size_t(end - start));
-                kept = end - start;
-                continue;
-            }
-            chunkEnd = static_cast<const char *>(lastCr) - base + 1;
         }
         if (!firstLineChecked) {
             firstLineChecked = true;
-            const char *cr = findByte(base + start, base + chunkEnd, '\r');
-            const qsizetype length = (cr ? cr - base : chunkEnd) - start;
-            if (length == 0 && chunkEnd == start) {
-                outcome.errorSlot = Slot::NotADatabase; // an empty file
-                break;
-            }
-            if (QByteArrayView(base + start, length) != QByteArrayView(kFormatLine)) {
-                outcome.errorSlot = Slot::NotADatabase;
+            if (!ChunkReader::startsWithFormatLine(begin, end)) {
+                outcome.errorSlot = Slot::NotADatabase; // an empty file among them
                 break;
             }
         }
-        if (!processChunk(base + start, base + chunkEnd) || atEnd)
+        if (!processChunk(begin, end) || result == ChunkReader::Result::Last)
             break;
-        qsizetype rest = chunkEnd;
-        if (rest < end && base[rest] == '\n')
-            ++rest;
-        else if (rest == end)
-            skipLineFeed = true;
-        kept = end - rest;
-        std::memmove(base, base + rest, size_t(kept));
     }
-    ::close(fd);
     outcome.found = m_found;
     outcome.cancelled = m_cancelled;
     return outcome;
