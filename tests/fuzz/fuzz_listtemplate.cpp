@@ -1,7 +1,8 @@
 // The list maker's templates from any bytes: the page template is cut at its markers and the row
 // template at its separators, then a tiny database is listed through them.
 //
-// Input: the page template, then (after the first NUL, when there is one) the row template.
+// Input: the page template, then (after the first NUL, when there is one) the row template, and
+// after a second NUL a database of the input's own in place of the tiny one.
 
 #include "fuzzsupport.h"
 
@@ -39,10 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = fuzz::bytesOf(data, size);
     const qsizetype nul = bytes.indexOf('\0');
     const QByteArray page = nul < 0 ? bytes : bytes.first(nul);
-    const QByteArray row = nul < 0 ? QByteArray("file{|}drive{|}sizemb") : bytes.sliced(nul + 1);
+    QByteArray row = nul < 0 ? QByteArray("file{|}drive{|}sizemb") : bytes.sliced(nul + 1);
+    const qsizetype secondNul = row.indexOf('\0');
+    const bool ownDatabase = secondNul >= 0;
+    const QByteArray database = ownDatabase ? row.sliced(secondNul + 1) : QByteArray(kDatabase);
+    if (ownDatabase)
+        row.truncate(secondNul);
 
     ListRequest request;
-    request.databasePath = fuzz::writeScratchFile(QStringLiteral("db.bup"), kDatabase);
+    request.databasePath = fuzz::writeScratchFile(QStringLiteral("db.bup"), database);
     request.pageTemplatePath = fuzz::writeScratchFile(QStringLiteral("page.dat"), page);
     request.rowTemplatePath = fuzz::writeScratchFile(QStringLiteral("row.dat"), row);
     request.outputPath = fuzz::scratchFolder() + QStringLiteral("list.htm");
@@ -61,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     require(outcome.ok(), "a page template with a marker makes a list");
-    require(outcome.rows == 4 && outcome.damagedEntries == 1,
+    require(ownDatabase || (outcome.rows == 4 && outcome.damagedEntries == 1),
             "one row per entry and matching filter, the damaged entry left out");
     const QByteArray output = fuzz::readScratchFile(request.outputPath);
     require(QString::fromUtf8(output).toUtf8() == output, "the list is UTF-8");
@@ -69,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     request.sorted = true;
     const ListOutcome sorted = list(request);
-    require(sorted.ok() && sorted.rows == outcome.rows, "sorting keeps every row");
+    require(sorted.ok() && sorted.rows == outcome.rows &&
+                sorted.damagedEntries == outcome.damagedEntries,
+            "sorting keeps every row");
     require(fuzz::readScratchFile(request.outputPath).size() == output.size(),
             "sorting only reorders the rows");
 
