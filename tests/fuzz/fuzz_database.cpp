@@ -5,6 +5,7 @@
 
 #include "browse/mirrortree.h"
 #include "database/databasefile.h"
+#include "database/databaseformat.h"
 #include "database/textcase.h"
 #include "database/textcodec.h"
 #include "database/wildcard.h"
@@ -14,6 +15,7 @@
 
 #include <QStringList>
 
+#include <limits>
 #include <vector>
 
 using namespace orvane;
@@ -79,6 +81,38 @@ QString patternFromInput(const QByteArray &bytes)
     return wrappedSearchPattern(decodeLine(QByteArrayView(bytes).sliced(begin, end - begin)));
 }
 
+// Every entry a search for "*" must report, read line by line: a line whose text before its
+// first "/" is header-shaped starts a mirror, the end line is skipped, and every other line
+// after the first header is an entry.
+std::vector<Hit> plainEntries(const QByteArray &bytes)
+{
+    std::vector<Hit> entries;
+    bool inMirror = false;
+    QString mirror;
+    auto visit = [&](QByteArrayView line) {
+        const QString text = decodeLine(line);
+        const QStringView head = splitEntry(QStringView(text)).path;
+        if (startsMirror(line)) {
+            inMirror = true;
+            mirror = head.sliced(1, head.size() - 2).toString();
+        } else if (line != QByteArrayView(kEndLine) && inMirror) {
+            entries.push_back({mirror, head.toString()});
+        }
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r')
+            continue;
+        visit(QByteArrayView(bytes).sliced(start, i - start));
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        visit(QByteArrayView(bytes).sliced(start));
+    return entries;
+}
+
 void checkSearch(const QString &path, const QByteArray &bytes, const MirrorNames &names)
 {
     // Every entry of every mirror; small blocks make lines cross block ends.
@@ -86,6 +120,11 @@ void checkSearch(const QString &path, const QByteArray &bytes, const MirrorNames
     SearchOptions small;
     small.blockSize = 7;
     const SearchRun allSmall = search(path, QStringLiteral("*"), small);
+    const std::vector<Hit> entries = plainEntries(bytes);
+    require(all.hits.size() == entries.size(), "a search for * finds every entry");
+    for (size_t i = 0; i < entries.size(); ++i)
+        require(all.hits[i].mirror == entries[i].mirror && all.hits[i].path == entries[i].path,
+                "a search for * gives each entry's mirror and path");
     require(all.outcome.errorSlot == allSmall.outcome.errorSlot &&
                 all.hits.size() == allSmall.hits.size(),
             "the block size does not change a search");
@@ -143,7 +182,60 @@ void checkSearch(const QString &path, const QByteArray &bytes, const MirrorNames
     require(stopped.found == 0, "a stop before the first mirror finds nothing");
 }
 
-void checkStatistics(const QString &path, const MirrorNames &names)
+// The count as the statistics define it, line by line: headers are mirrors, every other line
+// but the format and end lines is a file, of the size of the decimal digits after its first "/".
+struct PlainCount
+{
+    qint64 mirrors = 0;
+    qint64 files = 0;
+    qint64 totalBytes = 0;
+};
+
+PlainCount plainCount(const QByteArray &bytes)
+{
+    PlainCount count;
+    auto countLine = [&count](QByteArrayView line) {
+        switch (classifyLine(line)) {
+        case LineKind::Format:
+        case LineKind::End:
+            return;
+        case LineKind::MirrorHeader:
+            ++count.mirrors;
+            return;
+        case LineKind::Entry:
+            break;
+        }
+        ++count.files;
+        const RawEntryParts parts = splitEntry(line);
+        if (!parts.hasSeparator || parts.size.isEmpty())
+            return;
+        quint64 size = 0;
+        for (const char c : parts.size) {
+            if (c < '0' || c > '9' || size > (quint64(1) << 63) / 10)
+                return;
+            size = size * 10 + quint64(c - '0');
+        }
+        if (size >= quint64(1) << 63)
+            return;
+        count.totalBytes = qint64(size) > std::numeric_limits<qint64>::max() - count.totalBytes
+                               ? std::numeric_limits<qint64>::max()
+                               : count.totalBytes + qint64(size);
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r')
+            continue;
+        countLine(QByteArrayView(bytes).sliced(start, i - start));
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        countLine(QByteArrayView(bytes).sliced(start));
+    return count;
+}
+
+void checkStatistics(const QString &path, const QByteArray &bytes, const MirrorNames &names)
 {
     static const Texts texts;
     StatisticsOptions options;
@@ -160,16 +252,20 @@ void checkStatistics(const QString &path, const MirrorNames &names)
     require(outcome.mirrors >= 0 && outcome.files >= 0 && outcome.totalBytes >= 0,
             "counts are not negative");
     require(pauses >= 1, "the count pauses after its first lines");
+    const PlainCount plain = plainCount(bytes);
+    require(outcome.mirrors == plain.mirrors, "statistics count every header");
+    require(outcome.files == plain.files, "statistics count every other line but two as a file");
+    require(outcome.totalBytes == plain.totalBytes, "statistics add up the sizes");
     // The count goes on past the end line; the mirror list stops there.
     if (names.status == MirrorNames::Status::Ok)
         require(outcome.mirrors >= names.names.size(), "statistics count every listed mirror");
 
     options.blockSize = 5;
     options.wideInstructions = false;
-    const StatisticsOutcome plain = countDatabase(
+    const StatisticsOutcome narrow = countDatabase(
         path, texts, [](const QString &) { return true; }, options);
-    require(plain.report == outcome.report && plain.files == outcome.files &&
-                plain.totalBytes == outcome.totalBytes,
+    require(narrow.report == outcome.report && narrow.files == outcome.files &&
+                narrow.totalBytes == outcome.totalBytes,
             "block size and vector instructions do not change the count");
 
     options.requireFormatLine = true;
@@ -213,6 +309,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             "the tree and the mirror list agree on what is a database");
 
     checkSearch(path, bytes, names);
-    checkStatistics(path, names);
+    checkStatistics(path, bytes, names);
     return 0;
 }
