@@ -41,6 +41,41 @@ void checkTree(const MirrorTree &tree)
     require(children == tree.size() - 1, "every node but the root is one child");
 }
 
+// Each entry path of the first mirror, read line by line: from the first header up to the end
+// line or the next line whose text before its first "/" is header-shaped.
+QStringList firstMirrorPaths(const QByteArray &bytes)
+{
+    QStringList paths;
+    bool inMirror = false;
+    bool done = false;
+    auto visit = [&](QByteArrayView line) {
+        if (done)
+            return;
+        if (!inMirror) {
+            inMirror = line != QByteArrayView(kEndLine) && isHeaderShaped(line);
+            return;
+        }
+        if (line == QByteArrayView(kEndLine) || startsMirror(line)) {
+            done = true;
+            return;
+        }
+        const QString text = decodeLine(line);
+        paths.append(splitEntry(QStringView(text)).path.toString());
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r')
+            continue;
+        visit(QByteArrayView(bytes).sliced(start, i - start));
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        visit(QByteArrayView(bytes).sliced(start));
+    return paths;
+}
+
 struct Hit
 {
     QString mirror;
@@ -298,6 +333,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(!first.readFailed && !first.notADatabase, "a database's tree reads");
         require(first.headerFound, "a listed mirror's header is found");
         checkTree(first.tree);
+        // The drive before the first backslash is no folder; a path without one is a file name.
+        for (const QString &entry : firstMirrorPaths(bytes)) {
+            const qsizetype slash = entry.indexOf(u'\\');
+            const QString key =
+                names.names.front() + (slash < 0 ? u'\\' + entry : entry.sliced(slash));
+            require(first.tree.find(key) != MirrorTree::kNoNode, "every entry is in the tree");
+        }
         const MirrorTreeOutcome last = buildMirrorTree(path, names.names.back());
         require(last.headerFound, "every listed mirror's header is found");
         checkTree(last.tree);
