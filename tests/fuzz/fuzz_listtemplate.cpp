@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             "sorting only reorders the rows");
 
     const ListOutcome cancelled = list(request, true);
-    require(cancelled.ok() && cancelled.cancelled && cancelled.rows == 0,
+    // A database of the input's own may have no mirror header to stop at.
+    require(cancelled.ok() && cancelled.rows == 0 && (cancelled.cancelled || ownDatabase),
             "a stop at the first mirror finishes the page without rows");
     const QByteArray empty = fuzz::readScratchFile(request.outputPath);
     require(empty.size() <= output.size(), "a list without rows is no longer");
