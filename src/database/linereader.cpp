@@ -190,8 +190,15 @@ LineReader::Result LineReader::nextStartingWith(char first, QByteArrayView &line
             if (m_midLine)
                 m_pos = m_end;
         }
-        if (!refill())
-            return m_failure != Failure::None ? Result::Failed : Result::End;
+        if (!refill()) {
+            if (m_failure != Failure::None)
+                return Result::Failed;
+            // What is left in the buffer is a last line the skim passed over; a later next()
+            // must not hand it out.
+            m_pos = m_end;
+            m_midLine = false;
+            return Result::End;
+        }
     }
 }
 

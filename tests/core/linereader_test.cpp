@@ -128,4 +128,21 @@ TEST(LineReader, SkimThenReadGoesOnAtTheNextLine)
     EXPECT_EQ(reader.next(line), LineReader::Result::End);
 }
 
+TEST(LineReader, SkimToTheEndLeavesNothingToRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f"));
+    // The skim passes "x" and the last line "zz", which has no line end.
+    test::writeFile(path, "<a\r\nx\r\nzz");
+    for (qsizetype block : {16, 1 << 20}) {
+        LineReader reader(block);
+        ASSERT_TRUE(reader.open(path));
+        QByteArrayView line;
+        ASSERT_EQ(reader.nextStartingWith('<', line), LineReader::Result::Line);
+        EXPECT_EQ(line, "<a");
+        EXPECT_EQ(reader.nextStartingWith('<', line), LineReader::Result::End) << block;
+        EXPECT_EQ(reader.next(line), LineReader::Result::End) << "block " << block;
+    }
+}
+
 } // namespace
