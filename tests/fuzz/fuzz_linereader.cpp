@@ -1,13 +1,17 @@
 // The line reader that every text format goes through, with blocks small enough that lines and
 // line ends cross them: next() and nextStartingWith(), mixed as the input says, must give the
-// lines of a plain reading of the bytes.
+// lines of a plain reading of the bytes. So must the runs of whole lines that search and
+// statistics read.
 //
 // Input: a byte for the block size, a byte whose bits choose the call for each line (1 skips to
 // the next line that begins with "<"), the rest the file.
 
 #include "fuzzsupport.h"
 
+#include "database/chunkreader.h"
 #include "database/linereader.h"
+
+#include <cstring>
 
 #include <vector>
 
@@ -73,5 +77,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     QByteArrayView line;
     require(reader.next(line) == LineReader::Result::End, "the end stays the end");
+
+    ChunkReader runs(blockSize);
+    require(runs.open(path), "the file opens for runs");
+    std::vector<QByteArray> cut;
+    for (;;) {
+        const char *begin = nullptr;
+        const char *end = nullptr;
+        const ChunkReader::Result result = runs.next(begin, end);
+        require(result != ChunkReader::Result::Failed, "a small file reads in runs");
+        for (const char *p = begin; p < end;) {
+            const auto *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
+            require(cr || result == ChunkReader::Result::Last, "only the last run ends unfinished");
+            const char *lineEnd = cr ? cr : end;
+            cut.push_back(QByteArray(p, lineEnd - p));
+            p = lineEnd == end ? end : lineEnd + 1;
+            if (p < end && *p == '\n')
+                ++p;
+        }
+        if (result == ChunkReader::Result::Last)
+            break;
+    }
+    require(cut == expected, "the runs hold every line as it is");
     return 0;
 }
