@@ -62,17 +62,7 @@ QStringList firstMirrorPaths(const QByteArray &bytes)
         const QString text = decodeLine(line);
         paths.append(splitEntry(QStringView(text)).path.toString());
     };
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r')
-            continue;
-        visit(QByteArrayView(bytes).sliced(start, i - start));
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        visit(QByteArrayView(bytes).sliced(start));
+    fuzz::forEachPlainLine(bytes, visit);
     return paths;
 }
 
@@ -134,17 +124,7 @@ std::vector<Hit> plainEntries(const QByteArray &bytes)
             entries.push_back({mirror, head.toString()});
         }
     };
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r')
-            continue;
-        visit(QByteArrayView(bytes).sliced(start, i - start));
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        visit(QByteArrayView(bytes).sliced(start));
+    fuzz::forEachPlainLine(bytes, visit);
     return entries;
 }
 
@@ -256,17 +236,7 @@ PlainCount plainCount(const QByteArray &bytes)
                                ? std::numeric_limits<qint64>::max()
                                : count.totalBytes + qint64(size);
     };
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r')
-            continue;
-        countLine(QByteArrayView(bytes).sliced(start, i - start));
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        countLine(QByteArrayView(bytes).sliced(start));
+    fuzz::forEachPlainLine(bytes, countLine);
     return count;
 }
 

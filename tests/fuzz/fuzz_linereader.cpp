@@ -20,22 +20,11 @@ using orvane::fuzz::require;
 
 namespace {
 
-// A line ends at CR LF or a lone CR; a lone LF belongs to the line; a last line without an end
-// is still a line.
 std::vector<QByteArray> plainLines(const QByteArray &bytes)
 {
     std::vector<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r')
-            continue;
-        lines.push_back(bytes.sliced(start, i - start));
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        lines.push_back(bytes.sliced(start));
+    fuzz::forEachPlainLine(bytes,
+                           [&](QByteArrayView line) { lines.push_back(line.toByteArray()); });
     return lines;
 }
 
