@@ -36,23 +36,6 @@ constexpr char kTokenSeparator[] = "{|}";
 constexpr char kRecordSeparator[] = "{(/!\\)}";
 constexpr char kLineEnd[] = "\r\n";
 
-bool isAscii(QByteArrayView bytes)
-{
-    const char *p = bytes.data();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 // Reads the next code point of valid UTF-8.
 inline char32_t nextUtf8(const unsigned char *u, qsizetype &i)
 {

@@ -22,21 +22,6 @@
 namespace orvane {
 namespace {
 
-bool isAscii(const char *p, qsizetype n)
-{
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 // Whether [from, to) holds "ı" or "ſ" in UTF-8: C4 B1 or C5 BF.
 bool holdsDotlessIOrLongS(const char *from, const char *to)
 {
@@ -459,7 +444,7 @@ bool Searcher::angleLine(const char *ls, const char *le)
             return false;
         }
         const QByteArrayView name = p.sliced(1, p.size() - 2);
-        if (isAscii(name.data(), name.size())) {
+        if (isAscii(name)) {
             m_mirror = QString::fromLatin1(name);
             m_mirrorUtf8 = name.toByteArray();
         } else if (isValidUtf8(QByteArrayView(ls, le - ls))) {
@@ -549,7 +534,7 @@ void Searcher::visitHits(const char *a, const char *b, const Find &find, const V
 void Searcher::testLine(const char *ls, const char *pEnd, const char *le, bool literalSeen)
 {
     const qsizetype n = pEnd - ls;
-    const bool ascii = isAscii(ls, n);
+    const bool ascii = isAscii(QByteArrayView(ls, n));
     if (ascii && !m_plan.asciiLinesCanMatch)
         return;
     if (!literalSeen && !m_literal.empty()) {
