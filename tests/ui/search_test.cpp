@@ -296,14 +296,7 @@ TEST_F(SearchWindowTest, FocusAndSizing)
 TEST(SearchResultsModelTest, PassesTheModelTesterAndKeepsLongRowsWhole)
 {
     SearchResultsModel model;
-    QStringList warnings;
-    static QStringList *collected = nullptr;
-    collected = &warnings;
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-            if (type != QtDebugMsg && type != QtInfoMsg)
-                collected->append(text);
-        });
+    QtWarnings warnings;
     // Rows of about 1 KiB, so that some run over the end of a 2 MiB block into the next.
     const QByteArray path = ":\\" + QByteArray(1000, 'x') + "\xc3\xa5";
     const int rows = 2200;
@@ -324,8 +317,8 @@ TEST(SearchResultsModelTest, PassesTheModelTesterAndKeepsLongRowsWhole)
             model.append("M" + QByteArray::number(row), path);
         model.publish();
     }
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    warnings.stop();
+    EXPECT_TRUE(warnings.list().isEmpty()) << warnings.text();
     ASSERT_EQ(model.rowCount(), rows);
     for (int row = 0; row < rows; ++row) {
         const QString name = u'M' + QString::number(row);

@@ -162,14 +162,7 @@ TEST_F(TreeTest, MissingMirrorShowsItsRootAndClosingEmptiesTheTree)
 TEST_F(TreeTest, ModelPassesTheModelTester)
 {
     MirrorTreeModel treeModel;
-    QStringList warnings;
-    static QStringList *collected = nullptr;
-    collected = &warnings;
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-            if (type != QtDebugMsg && type != QtInfoMsg)
-                collected->append(text);
-        });
+    QtWarnings warnings;
     {
         QAbstractItemModelTester tester(&treeModel,
                                         QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -179,8 +172,8 @@ TEST_F(TreeTest, ModelPassesTheModelTester)
         treeModel.clear();
         treeModel.setTree(buildMirrorTree(file, QStringLiteral("Music")).tree);
     }
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    warnings.stop();
+    EXPECT_TRUE(warnings.list().isEmpty()) << warnings.text();
     EXPECT_EQ(treeModel.indexOf(MirrorTree::kNoNode), QModelIndex());
     EXPECT_EQ(treeModel.index(1, 0), QModelIndex());
 }

@@ -6,6 +6,28 @@
 #include <QSettings>
 
 namespace orvane::test {
+namespace {
+QStringList *g_warnings = nullptr;
+}
+
+QtWarnings::QtWarnings()
+{
+    g_warnings = &m_warnings;
+    m_previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                g_warnings->append(text);
+        });
+}
+
+void QtWarnings::stop()
+{
+    if (!m_collecting)
+        return;
+    m_collecting = false;
+    qInstallMessageHandler(m_previous);
+    g_warnings = nullptr;
+}
 
 void UiTest::SetUp()
 {

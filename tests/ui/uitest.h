@@ -5,6 +5,7 @@
 #include "ui/languageloader.h"
 #include "ui/mainwindow.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,26 @@ protected:
     std::unique_ptr<AppContext> app;
     std::unique_ptr<MainWindow> main;
     int endedWith = -1; // the exit code the program ended with, -1 while it runs
+};
+
+// Collects Qt's warnings (a model tester's complaints among them) from its creation until
+// stop() or its end, when the handler before it is back.
+class QtWarnings
+{
+public:
+    QtWarnings();
+    ~QtWarnings() { stop(); }
+    QtWarnings(const QtWarnings &) = delete;
+    QtWarnings &operator=(const QtWarnings &) = delete;
+
+    void stop();
+    const QStringList &list() const { return m_warnings; }
+    std::string text() const { return m_warnings.join(u'\n').toStdString(); }
+
+private:
+    QStringList m_warnings;
+    QtMessageHandler m_previous = nullptr;
+    bool m_collecting = true;
 };
 
 } // namespace orvane::test
